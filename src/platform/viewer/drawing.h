@@ -1,0 +1,101 @@
+#pragma once
+
+// A drawing as the viewer holds it: layers and entities in file order, with
+// every point in flat arrays. Pure standard C++; the reader fills it from
+// DXF, DWG (AutoCAD 2000 format only) and DGN v7 files through GDAL.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvalo::viewer {
+
+// Layer states as the layer tables report them.
+inline constexpr int kLayerShown = 0;
+inline constexpr int kLayerOff = 1;
+inline constexpr int kLayerFrozen = 2;  // cannot be shown
+inline constexpr int kLayerUnknown = -1;
+
+// Colour index meaning "the layer's colour".
+inline constexpr int kColourByLayer = 256;
+
+struct Layer {
+  std::string name;
+  int colour = 7;  // colour index, positive
+  int state = kLayerShown;
+};
+
+enum class EntityKind { Line, Polyline, Arc, Circle, Text, MText, Point, Other };
+
+// The name of the kind in the entity list ("LINE", "TEXTM", ...).
+const char* KindName(EntityKind kind);
+
+struct Bounds {
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  bool empty = true;
+  void Add(double x, double y);
+  void Add(const Bounds& b);
+};
+
+struct Entity {
+  EntityKind kind = EntityKind::Other;
+  int layer = 0;                    // index into Drawing::layers
+  int colour = kColourByLayer;      // own colour index, 256 by layer
+  std::uint32_t rgb = 0;            // the colour it is drawn in, 0xRRGGBB
+  std::uint32_t firstPoint = 0;     // into Drawing::xs / ys
+  std::uint32_t pointCount = 0;
+  // Texts: the string as stored, insertion point, height, angle in degrees
+  // counter-clockwise, anchor (1-12: rows baseline, centre, top, bottom;
+  // columns left, centre, right).
+  std::uint32_t text = 0;           // into Drawing::texts, 0 = none
+  double x = 0, y = 0, height = 0, angle = 0;
+  int anchor = 1;
+  // The shown text's longest line in characters and its number of lines
+  // (MeasureText); 0 until measured.
+  std::uint32_t columns = 0, lines = 0;
+  std::string handle;               // DXF entity handle, "" elsewhere
+  Bounds box;
+  bool IsText() const { return kind == EntityKind::Text || kind == EntityKind::MText; }
+};
+
+enum class DrawingFormat { None, Dxf, Dwg, Dgn };
+
+struct Drawing {
+  DrawingFormat format = DrawingFormat::None;
+  std::vector<Layer> layers;
+  std::vector<Entity> entities;
+  std::vector<double> xs, ys;
+  std::vector<std::string> texts{std::string()};
+  Bounds extents;
+  std::vector<std::string> warnings;
+
+  const std::string& TextOf(const Entity& e) const { return texts[e.text]; }
+  // Index of the named layer (exact case), -1 when none.
+  int FindLayer(const std::string& name) const;
+};
+
+// The text as the drawing shows it: "%%d" the degree sign, "%%p" the
+// plus-minus sign, "%%c" the diameter sign, "%%%" a percent sign; in
+// multi-line texts "\P" a line break ('\n') and the formatting codes
+// resolved. The entity keeps the string as stored.
+std::string DisplayText(std::string_view raw, bool multiLine);
+
+// The box a text covers: corners counter-clockwise from its bottom left,
+// rotated with the text. Characters are taken 0.6 of the height wide and
+// lines 5/3 of the height apart.
+struct TextBox {
+  double x[4], y[4];
+};
+TextBox TextBoxOf(const Drawing& drawing, const Entity& e);
+// Sets columns and lines of a text entity.
+void MeasureText(const Drawing& drawing, Entity& e);
+Bounds TextBounds(const Drawing& drawing, const Entity& e);
+
+// The standard colour of a colour index (1-255) as 0xRRGGBB; 7 is black on
+// a light background and white on a dark one, here black.
+std::uint32_t ColourOfIndex(int index);
+// The colour index of an exact palette colour, 0 when none.
+int IndexOfColour(std::uint32_t rgb);
+
+}  // namespace korvalo::viewer
