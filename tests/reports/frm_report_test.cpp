@@ -1,0 +1,255 @@
+#include <filesystem>
+
+#include "reports/report_export.h"
+#include "reports/run_folder.h"
+#include "support/pdf_text.h"
+#include "report_window_fixture.h"
+
+namespace korvalo::reports::test {
+namespace {
+
+using forms::testing::UserActivate;
+using forms::testing::UserClick;
+using forms::testing::UserSelect;
+
+// The full report judges the stored closure, the summary the recomputed one.
+TEST_F(ReportWindowTest, FilterPicksTheParcelsOfEachKind) {
+  struct Case {
+    ReportKind kind;
+    int option;          // -1: a parcel chosen from the list instead
+    std::string parcel;  // the chosen parcel
+    std::string shown;
+  };
+  const Case cases[] = {
+      {ReportKind::Full, 0, "", "Alpha,Beta,Gamma"},  {ReportKind::Full, 1, "", "Alpha,Gamma"},
+      {ReportKind::Full, 2, "", "Beta"},              {ReportKind::Full, -1, "Gamma", "Gamma"},
+      {ReportKind::Summary, 0, "", "Alpha,Beta,Gamma"}, {ReportKind::Summary, 1, "", "Alpha"},
+      {ReportKind::Summary, 2, "", "Beta,Gamma"},     {ReportKind::Summary, -1, "Beta", "Beta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(CaptionOf(c.kind)) + " option " + std::to_string(c.option) + " " + c.parcel);
+    Open(c.kind);
+    ASSERT_TRUE(window->Visible());
+    EXPECT_EQ(Shown(), "Alpha,Beta,Gamma") << "the opening reports all";
+    EXPECT_TRUE(window->optPassFail(0).Value());
+    if (c.option >= 0) {
+      UserClick(window->optPassFail(c.option));
+    } else {
+      for (int i = 0; i < window->cbxParcel.ListCount(); ++i) {
+        if (window->cbxParcel.List(i) == c.parcel) UserSelect(window->cbxParcel, i);
+      }
+      for (int i = 0; i < 3; ++i) EXPECT_FALSE(window->optPassFail(i).Value());
+    }
+    EXPECT_EQ(Shown(), c.shown);
+    UserClick(window->cmdClose);
+    EXPECT_FALSE(window->Loaded());
+  }
+}
+
+TEST_F(ReportWindowTest, TypedTextThatNamesNoParcelReportsNone) {
+  Open(ReportKind::Full);
+  window->cbxParcel.SetText("Alph");
+  window->BuildReport();
+  EXPECT_EQ(Shown(), "");
+  window->cbxParcel.SetText("Beta");  // the name of an entry selects it
+  window->BuildReport();
+  EXPECT_EQ(Shown(), "Beta");
+}
+
+TEST_F(ReportWindowTest, ComingBackFromTheEditorSelectsAllButAMessageBoxDoesNot) {
+  editor.window.Show();
+  Open(ReportKind::Summary);
+  UserClick(window->optPassFail(2));
+  ASSERT_EQ(Shown(), "Beta,Gamma");
+  // A message box closing gives the activation back: the filter stays.
+  prompts.ExpectSaveFile(folder.File("out.csv"));
+  prompts.ExpectMsgBox(kOnlyFullReportCsvMessage, forms::vbOKOnly);
+  UserClick(window->cmdExport);
+  EXPECT_TRUE(window->optPassFail(2).Value());
+  EXPECT_EQ(Shown(), "Beta,Gamma");
+  // Worked in the editor, then back.
+  UserActivate(editor.window);
+  UserActivate(*window);
+  EXPECT_TRUE(window->optPassFail(0).Value());
+  EXPECT_EQ(window->cbxParcel.Text(), "");
+  EXPECT_EQ(Shown(), "Alpha,Beta,Gamma");
+}
+
+TEST_F(ReportWindowTest, EachOpeningLaysOutItsKindAndClosingPutsTheEditorBack) {
+  Open(ReportKind::Full);
+  EXPECT_EQ(window->Caption(), "Korvalo full report");
+  EXPECT_EQ(window->Width(), forms::ScreenWidth());
+  EXPECT_EQ(window->Height(), forms::ScreenHeight());
+  EXPECT_EQ(window->rtfReport.Height(), window->ScaleHeight() - 555);
+  EXPECT_TRUE(window->TopMost());
+  EXPECT_FALSE(editor.window.TopMost());
+  UserClick(window->cmdClose);
+  EXPECT_TRUE(editor.window.TopMost());
+
+  editor.savedTop = 1200;
+  editor.savedLeft = 450;
+  Open(ReportKind::Picture);
+  EXPECT_EQ(window->Caption(), "Korvalo report with picture");
+  EXPECT_EQ(window->Height(), 555 + 405);
+  EXPECT_EQ(window->Width(), 7200);
+  EXPECT_FALSE(window->rtfReport.Visible());
+  EXPECT_EQ(window->frameBar.Width(), 7200);
+  EXPECT_EQ(editor.window.Top(), forms::ScreenHeight());
+  EXPECT_EQ(editor.window.Left(), forms::ScreenWidth());
+  EXPECT_EQ(window->rtfReport.Text(), "") << "the report with picture builds nothing";
+  // An option only sets the filter.
+  UserClick(window->optPassFail(1));
+  EXPECT_EQ(window->rtfReport.Text(), "");
+  UserClick(window->cmdClose);
+  EXPECT_EQ(editor.window.Top(), 1200);
+  EXPECT_EQ(editor.window.Left(), 450);
+  EXPECT_TRUE(editor.window.TopMost());
+
+  // Every opening starts from the design: the preview is back, under the
+  // bar (the window's first showing fits it there).
+  Open(ReportKind::Summary);
+  EXPECT_TRUE(window->rtfReport.Visible());
+  EXPECT_EQ(window->rtfReport.Height(), window->ScaleHeight() - 555);
+  EXPECT_EQ(window->rtfReport.Width(), window->ScaleWidth());
+  EXPECT_EQ(window->cbxParcel.ListCount(), 3);
+  EXPECT_EQ(window->cbxParcel.ItemData(1), beta);
+}
+
+TEST_F(ReportWindowTest, TooltipsFollowTheSettingAtEachOpening) {
+  Program().ProjectSettings.ToolTipOn = false;
+  Open(ReportKind::Full);
+  EXPECT_EQ(window->cmdPrint.ToolTipText(), "");
+  window->Unload();
+  Program().ProjectSettings.ToolTipOn = true;
+  Open(ReportKind::Full);
+  EXPECT_EQ(window->cmdPrint.ToolTipText(), "Click to print this report.");
+  EXPECT_EQ(window->optPassFail(1).ToolTipText(),
+            "Show only parcels that have a closure distance better than the tolerance found in settings.");
+}
+
+TEST_F(ReportWindowTest, OpeningRefusesWhileTheEditorEdits) {
+  editor.editing = true;
+  prompts.ExpectMsgBox("Please save the current parcel before printing reports.", forms::vbOKOnly);
+  Open(ReportKind::Full);
+  EXPECT_FALSE(window->Loaded());
+}
+
+TEST_F(ReportWindowTest, AProjectWithoutParcelsOpensWithAnEmptyList) {
+  db.Execute("DELETE FROM tblMeasurements");
+  db.Execute("DELETE FROM tblParcel");
+  prompts.ExpectMsgBox("There is no data to print.", forms::vbOKOnly);
+  Open(ReportKind::Full);
+  EXPECT_EQ(window->cbxParcel.ListCount(), 0);
+}
+
+TEST_F(ReportWindowTest, AProjectThatCannotBeOpenedIsToldAndNothingEnds) {
+  Program().ProjectPath = folder.File("missing.kvx");
+  prompts.ExpectMsgBox("Can't open the project: " + folder.File("missing.kvx"), forms::vbOKOnly);
+  Open(ReportKind::Full);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_EQ(window->cbxParcel.ListCount(), 0);
+}
+
+// Save as: the name's last three letters choose the format; Cancel does
+// nothing; a CSV only from a full report built in this opening.
+TEST_F(ReportWindowTest, SaveAsWritesWhatTheNameAsks) {
+  Open(ReportKind::Full);
+  const std::string preview = window->rtfReport.Text();
+  ASSERT_NE(preview.find("Lot Closure Report"), std::string::npos);
+  struct Case {
+    std::string name;
+    enum { Text, Rtf, Csv } wanted;
+  };
+  const Case cases[] = {{"a.TXT", Case::Text}, {"b.txt", Case::Text}, {"c.Txt", Case::Text},
+                        {"d.rtf", Case::Rtf},  {"e.doc", Case::Rtf},  {"f", Case::Rtf},
+                        {"g.csv", Case::Csv}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts.ExpectSaveFile(folder.File(c.name));
+    UserClick(window->cmdExport);
+    const std::string written = ReadFile(folder.File(c.name));
+    switch (c.wanted) {
+      case Case::Text: EXPECT_EQ(written, preview); break;
+      case Case::Rtf:
+        EXPECT_EQ(written.rfind("{\\rtf1", 0), 0u);
+        EXPECT_NE(written.find("\\'b0"), std::string::npos) << "the degree sign";
+        break;
+      case Case::Csv: EXPECT_EQ(written, ReadFile(ScratchCsvPath())); break;
+    }
+  }
+  EXPECT_EQ(prompts.Seen().back().file.flags & kOverwritePrompt, kOverwritePrompt);
+  EXPECT_EQ(prompts.Seen().back().file.fileName, folder.File("f")) << "the dialog offers the last name";
+
+  // Cancel: nothing written, nothing said, the earlier file untouched.
+  std::filesystem::remove(folder.File("b.txt"));
+  prompts.ExpectSaveFile(std::nullopt);
+  UserClick(window->cmdExport);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("b.txt")));
+
+  // A folder that cannot be written.
+  prompts.ExpectSaveFile(folder.File("no/such/folder/x.txt"));
+  prompts.ExpectMsgBox("Invalid file name. The report has not been saved.", forms::vbOKOnly);
+  UserClick(window->cmdExport);
+}
+
+TEST_F(ReportWindowTest, ACsvNeedsTheFullReportOfThisOpening) {
+  Open(ReportKind::Full);
+  window->Unload();
+  Open(ReportKind::Summary);
+  prompts.ExpectSaveFile(folder.File("s.csv"));
+  prompts.ExpectMsgBox("Only the full report can be saved as a CSV file.", forms::vbOKOnly);
+  UserClick(window->cmdExport);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("s.csv")));
+  // Nor after a build that failed half-way: its CSV is incomplete.
+  window->Unload();
+  Open(ReportKind::Full);
+  db.Execute("DROP TABLE tblMeasurements");
+  DatabaseReportProject project(db);
+  ReportFilter pass;
+  pass.option = PassFail::Pass;
+  const BuildResult failed =
+      BuildFullReport(project, pass, ReportSettings{}, {folder.File("t.rpt"), folder.File("c.rpt")});
+  ASSERT_EQ(failed.status, BuildResult::Status::Failed);
+  prompts.ExpectMsgBox(failed.message, forms::vbOKOnly);
+  UserClick(window->optPassFail(1));
+  EXPECT_FALSE(window->FullReportShown());
+}
+
+TEST_F(ReportWindowTest, PrintWithoutPrinterSaysSoInEveryKind) {
+  std::vector<std::string> none;
+  print::SetPrinterListForTesting(&none);
+  for (const ReportKind kind : {ReportKind::Full, ReportKind::Summary, ReportKind::Picture}) {
+    Open(kind);
+    prompts.ExpectMsgBox("No printer found.", forms::vbOKOnly + forms::vbCritical, forms::vbOK, "Korvalo");
+    UserClick(window->cmdPrint);
+    window->Unload();
+  }
+}
+
+TEST_F(ReportWindowTest, PrintTheWholePreviewOrItsSelectionAndCancelPrintsNothing) {
+  Open(ReportKind::Summary);
+  const std::string pdf = folder.File("summary.pdf");
+  prompts.ExpectPrintDialog(std::nullopt, false);
+  UserClick(window->cmdPrint);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  UserClick(window->cmdPrint);
+  std::string text = pdf_text::Layout(pdf);
+  EXPECT_NE(text.find("Alpha"), std::string::npos);
+  EXPECT_NE(text.find("Gamma"), std::string::npos);
+
+  const std::string preview = window->rtfReport.Text();
+  const auto at = preview.find("Beta");
+  ASSERT_NE(at, std::string::npos);
+  window->rtfReport.SetSelStart(static_cast<int>(utf8::Length(preview.substr(0, at))));
+  window->rtfReport.SetSelLength(4);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, true}, true);
+  UserClick(window->cmdPrint);
+  text = pdf_text::Layout(pdf);
+  EXPECT_NE(text.find("Beta"), std::string::npos);
+  EXPECT_EQ(text.find("Alpha"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvalo::reports::test
