@@ -1,0 +1,140 @@
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/viewer/drawing.h"
+#include "standalone/frm_main_commands.h"
+#include "viewer_fixture.h"
+
+// Drawings a careless user gives the standalone edition: empty, huge texts,
+// odd folder names, files that went away, were cut off or are no drawing.
+// Each loads or is refused with the viewer's message; none hangs, and a pick
+// places only a sane value.
+namespace korvalo::standalone::test {
+namespace {
+
+using namespace forms;
+
+class HostileDrawingTest : public ViewerWindowTest {
+ protected:
+  void Fresh() {
+    policy->EnableProjectUI(true);
+    editor->ClearEditor();
+    policy->EnableCourseControls(true);
+    editor->txtParcel.SetVisible(true);
+    editor->SetEditing(true);
+  }
+  void Press(double x, double y) { View().Dbcocx1.OnViewerMouseDown(vbLeftButton, x, y); }
+  std::string Path(const std::string& name) { return (std::filesystem::path(folder.Path()) / name).string(); }
+  // Paints viewer 1: the count of pixels that are not the background.
+  std::size_t Painted() {
+    View().Dbcocx1.ViewerZoom(100);
+    const auto picture = View().Dbcocx1.ViewerPicture();
+    std::size_t drawn = 0;
+    for (const std::uint32_t p : picture.pixels) drawn += p != picture.pixels.front();
+    return drawn;
+  }
+};
+
+const std::string kBearing = "N 45%%D30'15\" E 100.00";
+
+// Drawings that load: what a pick at the text places, and whether anything
+// is painted.
+TEST_F(HostileDrawingTest, OddDrawingsLoadAndPickSaneValues) {
+  const std::string longText(10000, 'A');
+  struct Case {
+    std::string file;
+    Pairs entities;
+    const char* parcel;   // the name box after a press at the origin
+    std::string bearing;  // the first course after a press below it
+    bool painted;
+  };
+  const Case cases[] = {
+      {"empty.dxf", {}, "", "", false},
+      {"long text.dxf",
+       Join({Text("T1", "0", 0, 0, 2, 0, longText), Text("T2", "0", 0, 20, 2, 0, kBearing)}), "", "N45\u00B030'15\"E",
+       true},
+      {"F\u00E9lix \u00D8rsted plat.dxf",
+       Join({Text("T1", "0", 0, 0, 2, 0, "LOT 5"), Text("T2", "0", 0, 20, 2, 0, kBearing)}), "LOT 5",
+       "N45\u00B030'15\"E", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Dxf(c.file, LayerTable({{"0", 7, 0}}), c.entities);
+    ASSERT_EQ(Load(path), 0);
+    EXPECT_EQ(Program().DrawingPath, path);
+    EXPECT_EQ(Painted() > 0, c.painted);
+    Fresh();
+    editor->txtParcel.SetFocus();
+    Press(1.0, 1.0);
+    // A text too long for a name arrives cut short (the save then refuses
+    // it with its length message); it never hangs the pick.
+    if (c.entities.empty() || c.parcel[0] != '\0') {
+      EXPECT_EQ(editor->txtParcel.Text(), c.parcel);
+    } else {
+      EXPECT_FALSE(editor->txtParcel.Text().empty());
+      EXPECT_EQ(longText.rfind(editor->txtParcel.Text(), 0), 0u);
+      EXPECT_LT(editor->txtParcel.Text().size(), longText.size());
+    }
+    Press(1.0, 21.0);
+    EXPECT_EQ(editor->txtBearingLine(0).Text(), c.bearing);
+  }
+}
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Drawings that cannot be read, given through File > Drawing file link >
+// "Current drawing file path" after a good one loaded: the viewer's message,
+// the item off, the file left as it was and the path kept for the user.
+TEST_F(HostileDrawingTest, UnreadableDrawingsAreToldAndLeftAlone) {
+  MainCommands commands(*editor, *main, *policy, *link);
+  policy->EnableProjectUI(true);
+  main->mnuCurrentCAD.SetEnabled(true);
+  const std::string good =
+      Dxf("good.dxf", LayerTable({{"0", 7, 0}}), Join({Text("T1", "0", 0, 0, 2, 0, "LOT 5")}));
+  const std::string whole = Bytes(good);
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
+  struct Case {
+    const char* label;
+    std::string path;
+    std::function<void(const std::string&)> make;  // after the good drawing loaded
+  };
+  const std::string moved = Path("moved \u00E9t\u00E9.dxf");
+  const Case cases[] = {
+      {"deleted after it loaded", moved,
+       [&](const std::string& f) {
+         WriteFile(f, whole);
+         Program().DrawingPath = f;
+         ASSERT_EQ(link->LoadDrawing(true), 0);
+         std::filesystem::remove(f);
+       }},
+      {"binary named dwg", Path("noise.dwg"), [&](const std::string& f) { WriteFile(f, binary); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_EQ(Load(good), 0);
+    c.make(c.path);
+    const std::string before = Bytes(c.path);
+    Program().DrawingPath = c.path;
+    prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    forms::testing::UserChooseMenu(main->mnuCurrentCAD);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_FALSE(main->mnuCurrentCAD.Enabled());
+    EXPECT_EQ(Program().DrawingPath, c.path);
+    EXPECT_EQ(Bytes(c.path), before);
+    main->mnuCurrentCAD.SetEnabled(true);
+  }
+  EXPECT_EQ(Bytes(good), whole);
+}
+
+}  // namespace
+}  // namespace korvalo::standalone::test
