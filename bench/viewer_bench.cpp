@@ -1,6 +1,11 @@
-// Goals: open and paint within 1.5 times GDAL's own reading of every
-// feature; redraws within 2 times plain QPainter over a flat array of the
-// visible lines; the whole-drawing frame under 100 ms.
+// Goals: open and first paint within 1.3 times GDAL's own reading of every
+// feature, at every size (the ratio must not grow with the drawing); redraws
+// within 2 times plain QPainter over a flat array of the visible lines; the
+// whole-drawing frame under 100 ms.
+//
+// Every open is a cold one: the drawing opened is held by nobody else in the
+// process (the redraw benchmarks view a copy of their own), so no open finds
+// it already parsed, whatever order the benchmarks run in.
 
 #include <benchmark/benchmark.h>
 #include <cpl_conv.h>
@@ -9,11 +14,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,55 +35,73 @@ namespace {
 constexpr int kEntities = 100000;
 constexpr int kWidth = 1280, kHeight = 1024;
 
-// A plat of 100,000 entities on 8 layers: lines, polylines, arcs and texts
-// spread over 10 km.
-const std::string& PlatPath() {
-  static const std::string path = [] {
-    // One file per process: runs in other worktrees write and remove their own.
-    const std::string p =
-        (std::filesystem::temp_directory_path() / ("korvalo-viewer-bench-" + std::to_string(::getpid()) + ".dxf"))
-            .string();
-    std::ofstream out(p);
-    out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
-    out << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n8\n";
-    for (int l = 0; l < 8; ++l) out << "0\nLAYER\n2\nL" << l << "\n70\n0\n62\n" << (l + 1) << "\n6\nCONTINUOUS\n";
-    out << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-    unsigned seed = 12345;
-    auto next = [&] {
-      seed = seed * 1103515245u + 12345u;
-      return double((seed >> 8) & 0xFFFF) / 65535.0;
-    };
-    for (int i = 0; i < kEntities; ++i) {
-      const double x = next() * 10000, y = next() * 10000;
-      const int layer = i % 8;
-      out << std::fixed;
-      out.precision(3);
-      switch (i % 4) {
-        case 0:
-          out << "0\nLINE\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
-              << "\n100\nAcDbLine\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x + 40 * next() << "\n21\n"
-              << y + 40 * next() << "\n31\n0\n";
-          break;
-        case 1:
-          out << "0\nLWPOLYLINE\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
-              << "\n100\nAcDbPolyline\n90\n5\n70\n0\n";
-          for (int k = 0; k < 5; ++k) out << "10\n" << x + 30 * next() << "\n20\n" << y + 30 * next() << "\n";
-          break;
-        case 2:
-          out << "0\nARC\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
-              << "\n100\nAcDbCircle\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << 5 + 20 * next()
-              << "\n100\nAcDbArc\n50\n" << 360 * next() << "\n51\n" << 360 * next() << "\n";
-          break;
-        default:
-          out << "0\nTEXT\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
-              << "\n100\nAcDbText\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n2.5\n1\nN" << (i % 90)
-              << "%%d" << (i % 60) << "'15\"E\n50\n" << 360 * next() << "\n100\nAcDbText\n";
-          break;
-      }
+std::vector<std::string>& WrittenFiles() {
+  static std::vector<std::string> files;
+  return files;
+}
+
+// A plat of `entities` entities on 8 layers: lines, polylines, arcs and
+// texts spread over 10 km, written under a name of its own (`use`).
+std::string WritePlat(int entities, const std::string& use) {
+  // One file per process: runs in other worktrees write and remove their own.
+  const std::string p = (std::filesystem::temp_directory_path() /
+                         ("korvalo-viewer-bench-" + std::to_string(::getpid()) + "-" + use + "-" +
+                          std::to_string(entities) + ".dxf"))
+                            .string();
+  WrittenFiles().push_back(p);
+  std::ofstream out(p);
+  out << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n";
+  out << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n8\n";
+  for (int l = 0; l < 8; ++l) out << "0\nLAYER\n2\nL" << l << "\n70\n0\n62\n" << (l + 1) << "\n6\nCONTINUOUS\n";
+  out << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  unsigned seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return double((seed >> 8) & 0xFFFF) / 65535.0;
+  };
+  for (int i = 0; i < entities; ++i) {
+    const double x = next() * 10000, y = next() * 10000;
+    const int layer = i % 8;
+    out << std::fixed;
+    out.precision(3);
+    switch (i % 4) {
+      case 0:
+        out << "0\nLINE\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
+            << "\n100\nAcDbLine\n10\n" << x << "\n20\n" << y << "\n30\n0\n11\n" << x + 40 * next() << "\n21\n"
+            << y + 40 * next() << "\n31\n0\n";
+        break;
+      case 1:
+        out << "0\nLWPOLYLINE\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
+            << "\n100\nAcDbPolyline\n90\n5\n70\n0\n";
+        for (int k = 0; k < 5; ++k) out << "10\n" << x + 30 * next() << "\n20\n" << y + 30 * next() << "\n";
+        break;
+      case 2:
+        out << "0\nARC\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
+            << "\n100\nAcDbCircle\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n" << 5 + 20 * next()
+            << "\n100\nAcDbArc\n50\n" << 360 * next() << "\n51\n" << 360 * next() << "\n";
+        break;
+      default:
+        out << "0\nTEXT\n5\n" << std::hex << (0x100 + i) << std::dec << "\n100\nAcDbEntity\n8\nL" << layer
+            << "\n100\nAcDbText\n10\n" << x << "\n20\n" << y << "\n30\n0\n40\n2.5\n1\nN" << (i % 90)
+            << "%%d" << (i % 60) << "'15\"E\n50\n" << 360 * next() << "\n100\nAcDbText\n";
+        break;
     }
-    out << "0\nENDSEC\n0\nEOF\n";
-    return p;
-  }();
+  }
+  out << "0\nENDSEC\n0\nEOF\n";
+  return p;
+}
+
+// The plat of that size that the open benchmarks open (and nobody holds).
+const std::string& PlatPath(int entities = kEntities) {
+  static std::map<int, std::string> paths;
+  auto it = paths.find(entities);
+  if (it == paths.end()) it = paths.emplace(entities, WritePlat(entities, "open")).first;
+  return it->second;
+}
+
+// The 100,000-entity plat the redraw benchmarks keep open: a file of its own.
+const std::string& RedrawPlatPath() {
+  static const std::string path = WritePlat(kEntities, "redraw");
   return path;
 }
 
@@ -85,11 +110,12 @@ double Seconds(std::chrono::steady_clock::time_point start) {
 }
 
 // GDAL alone: open and read every feature with its geometry.
-double GdalReadAll() {
+double GdalReadAll(int entities = kEntities) {
+  const std::string& path = PlatPath(entities);
   const auto start = std::chrono::steady_clock::now();
   CPLSetThreadLocalConfigOption("DXF_TRANSLATE_ESCAPE_SEQUENCES", "FALSE");
   static const char* const kDrivers[] = {"DXF", nullptr};
-  GDALDatasetH ds = GDALOpenEx(PlatPath().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr);
+  GDALDatasetH ds = GDALOpenEx(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr);
   std::size_t points = 0;
   for (int l = 0; l < GDALDatasetGetLayerCount(ds); ++l) {
     OGRLayerH layer = GDALDatasetGetLayer(ds, l);
@@ -109,10 +135,10 @@ struct Viewer {
   Viewer() { control.Move(0, 0, kWidth * 15, kHeight * 15); }
 };
 
-double OpenAndPaint() {
+double OpenAndPaint(int entities = kEntities) {
+  std::string path = PlatPath(entities);
   const auto start = std::chrono::steady_clock::now();
   Viewer v;
-  std::string path = PlatPath();
   v.control.ViewerLoadFile(path);
   benchmark::DoNotOptimize(v.control.ViewerPicture().pixels.data());
   return Seconds(start);
@@ -121,7 +147,7 @@ double OpenAndPaint() {
 Viewer& Loaded() {
   static Viewer* v = [] {
     auto* viewer = new Viewer;
-    std::string path = PlatPath();
+    std::string path = RedrawPlatPath();
     viewer->control.ViewerLoadFile(path);
     return viewer;
   }();
@@ -157,7 +183,8 @@ FlatLines VisibleLines(bool onePercent) {
   FlatLines flat;
   CPLSetThreadLocalConfigOption("DXF_TRANSLATE_ESCAPE_SEQUENCES", "FALSE");
   static const char* const kDrivers[] = {"DXF", nullptr};
-  GDALDatasetH ds = GDALOpenEx(PlatPath().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr);
+  GDALDatasetH ds =
+      GDALOpenEx(RedrawPlatPath().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr);
   OGRLayerH layer = GDALDatasetGetLayer(ds, 0);
   OGR_L_SetSpatialFilterRect(layer, x0, y0, x1, y1);
   while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
@@ -200,17 +227,46 @@ void BM_ViewerOpenAndPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewerOpenAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenToGdalRatio(benchmark::State& state) {
-  double viewer = 0, gdal = 0;
-  for (auto _ : state) {
-    viewer += OpenAndPaint();
-    gdal += GdalReadAll();
-  }
-  state.counters["viewer_ms"] = viewer / state.iterations() * 1000;
-  state.counters["gdal_ms"] = gdal / state.iterations() * 1000;
-  state.counters["ratio"] = gdal > 0 ? viewer / gdal : 0;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
-BENCHMARK(BM_OpenToGdalRatio)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Paired runs at one size (the argument), in turns which goes first: the
+// medians of each and of the pairs' ratios, and the viewer's time per entity
+// (flat when the open grows linearly).
+void BM_OpenToGdalRatio(benchmark::State& state) {
+  const int entities = static_cast<int>(state.range(0));
+  GdalReadAll(entities);  // the file in the page cache for both
+  std::vector<double> viewer, gdal, ratios;
+  bool viewerFirst = false;
+  for (auto _ : state) {
+    viewerFirst = !viewerFirst;
+    double v = 0, g = 0;
+    if (viewerFirst) {
+      v = OpenAndPaint(entities);
+      g = GdalReadAll(entities);
+    } else {
+      g = GdalReadAll(entities);
+      v = OpenAndPaint(entities);
+    }
+    viewer.push_back(v);
+    gdal.push_back(g);
+    ratios.push_back(g > 0 ? v / g : 0);
+  }
+  state.counters["viewer_ms"] = Median(viewer) * 1000;
+  state.counters["gdal_ms"] = Median(gdal) * 1000;
+  state.counters["ratio"] = Median(ratios);
+  state.counters["viewer_us_per_entity"] = Median(viewer) * 1e6 / entities;
+}
+BENCHMARK(BM_OpenToGdalRatio)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 void RedrawRatio(benchmark::State& state, bool onePercent) {
   const FlatLines flat = VisibleLines(onePercent);
@@ -240,6 +296,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::remove(PlatPath().c_str());
+  for (const std::string& file : WrittenFiles()) std::remove(file.c_str());
   return 0;
 }
