@@ -10,17 +10,24 @@ namespace korvalo {
 // leading "./" (or ".\") stands for the program folder, and a drawing that
 // is not there becomes the program folder's "default.dwg"; an empty path
 // (a project without a drawing) stays empty. When the file cannot be opened
-// or has no settings row: "Can't open the project: " and the path, result
-// false, DrawingPath unchanged.
+// or has no settings row: ProjectUnreadableText (which begins "Can't open
+// the project: " and the path), result false, DrawingPath unchanged. A
+// project of a newer version is read and told (NewerProjectText): it is
+// opened for viewing only.
 bool ReadProjectDrawing();
 
 // Brings the schema of the project file at `path` up to date when the file
 // exists. Returns false, after saying why, when the file is there but cannot
-// be opened or upgraded (not a project file, held by another program,
-// read-only); nothing is changed then.
+// be opened or upgraded (not a project file, damaged, held by another
+// program); nothing is changed then. A file that cannot be written is left
+// as it is and answers true: it opens for viewing.
 bool UpgradeProjectSchema(const std::string& path);
-// The message of a project file that cannot be opened or upgraded.
+// The message of a project file that cannot be opened or upgraded: "Can't
+// open the project: ", the path, and on the next line the reason the
+// database layer gives (damaged, not allowed to read, in use, ...).
 std::string ProjectUnreadableText(const std::string& path, int errorNumber);
+// The message of a project that a newer version made (opened for viewing).
+std::string NewerProjectText(const std::string& path);
 
 // Why a typed project name cannot be a file name in the chosen folder, or
 // an empty text when it can: it must not be empty, "." or "..", nor hold a
