@@ -68,6 +68,20 @@ class DxfPairs {
 
   static bool ParseInt(std::string_view text, int& out) {
     text = Trim(text);
+    // Codes are mostly one to four digits: read here, every other form by
+    // the library.
+    if (!text.empty() && text.size() <= 4) {
+      int n = 0;
+      bool digits = true;
+      for (const char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        n = n * 10 + (c - '0');
+      }
+      if (digits) {
+        out = n;
+        return true;
+      }
+    }
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);

@@ -50,9 +50,25 @@ struct Content {
   std::vector<Insert> inserts;
 };
 
+// The kinds of record the count tells apart.
+enum class RecordKind { None, Vertex, Seqend, Arc, Circle, Ellipse, Spline, Insert, Dimension, Other };
+
+RecordKind KindOf(std::string_view type) {
+  if (type.empty()) return RecordKind::None;
+  if (type == "VERTEX") return RecordKind::Vertex;
+  if (type == "SEQEND") return RecordKind::Seqend;
+  if (type == "ARC") return RecordKind::Arc;
+  if (type == "CIRCLE") return RecordKind::Circle;
+  if (type == "ELLIPSE") return RecordKind::Ellipse;
+  if (type == "SPLINE") return RecordKind::Spline;
+  if (type == "INSERT") return RecordKind::Insert;
+  if (type == "DIMENSION") return RecordKind::Dimension;
+  return RecordKind::Other;
+}
+
 // One entity record being read.
 struct Record {
-  std::string type;
+  RecordKind kind = RecordKind::None;  // from the record's type
   // Group 2 of an INSERT or a DIMENSION: the last one given, as GDAL takes
   // it. An INSERT without one inserts the block named "" as GDAL does.
   std::string block;
@@ -68,6 +84,20 @@ struct Record {
   std::string_view degree;
   bool hasDegree = false;
   std::vector<std::string_view> countCodes;
+
+  // Back to a record not yet read, in place: one is read for every entity.
+  void Reset() {
+    kind = RecordKind::None;
+    block.clear();
+    named = false;
+    columns = rows = 1;
+    vertices = bulges = 0;
+    controlPoints = false;
+    fitCodes.clear();
+    degree = {};
+    hasDegree = false;
+    countCodes.clear();
+  }
 };
 
 // Group codes of coordinates: x, y and z of up to nine points.
@@ -109,7 +139,7 @@ bool IsNumber(std::string_view value) {
 // (whose knots GDAL computes when none are given), and the counts that no
 // longer hold become comments.
 void ShapeFitSpline(const Record& r, const char* base, std::vector<DxfLineEdit>& edits) {
-  if (r.type != "SPLINE" || r.controlPoints || r.fitCodes.size() < 4 || !r.hasDegree) return;
+  if (r.kind != RecordKind::Spline || r.controlPoints || r.fitCodes.size() < 4 || !r.hasDegree) return;
   auto edit = [&](std::string_view line, std::string text) {
     edits.push_back({static_cast<std::size_t>(line.data() - base), line.size(), std::move(text)});
   };
@@ -122,23 +152,23 @@ void ShapeFitSpline(const Record& r, const char* base, std::vector<DxfLineEdit>&
   for (const std::string_view code : r.countCodes) edit(code, "999");
 }
 
-bool Is(const std::string& type, std::string_view word) { return type == word; }
-
 // Adds a finished record to the content it belongs to.
 void AddRecord(const Record& r, Content& to) {
-  if (r.type.empty() || Is(r.type, "SEQEND")) return;
-  if (Is(r.type, "VERTEX")) {
+  if (r.kind == RecordKind::None || r.kind == RecordKind::Seqend) return;
+  if (r.kind == RecordKind::Vertex) {
     // A vertex of the polyline before it.
     to.points = Capped(to.points + 1 + r.bulges * kCurvePoints);
     return;
   }
   double points = std::max(r.vertices, 1.0) + r.bulges * kCurvePoints;
-  if (Is(r.type, "ARC") || Is(r.type, "CIRCLE") || Is(r.type, "ELLIPSE")) points = kCurvePoints;
-  if (Is(r.type, "SPLINE")) points = r.vertices * kSplinePointsPerVertex;
+  if (r.kind == RecordKind::Arc || r.kind == RecordKind::Circle || r.kind == RecordKind::Ellipse)
+    points = kCurvePoints;
+  if (r.kind == RecordKind::Spline) points = r.vertices * kSplinePointsPerVertex;
   to.entities = Capped(to.entities + 1);
   to.points = Capped(to.points + points);
-  if (Is(r.type, "INSERT") || (Is(r.type, "DIMENSION") && r.named)) {
-    const double copies = Is(r.type, "INSERT") ? Capped(std::max(r.columns, 1.0) * std::max(r.rows, 1.0)) : 1.0;
+  if (r.kind == RecordKind::Insert || (r.kind == RecordKind::Dimension && r.named)) {
+    const double copies =
+        r.kind == RecordKind::Insert ? Capped(std::max(r.columns, 1.0) * std::max(r.rows, 1.0)) : 1.0;
     to.inserts.push_back({r.block, copies});
   }
 }
@@ -248,7 +278,7 @@ DxfScan ScanDxf(std::string_view whole) {
     Content* to = section == Section::Entities ? &top : block;
     if (to) AddRecord(record, *to);
     ShapeFitSpline(record, base, scan.edits);
-    record = Record{};
+    record.Reset();
   };
   bool any = false;
   while (pairs.Next(code, value)) {
@@ -299,7 +329,7 @@ DxfScan ScanDxf(std::string_view whole) {
           continue;
         }
       }
-      if (section == Section::Blocks || section == Section::Entities) record.type = std::string(word);
+      if (section == Section::Blocks || section == Section::Entities) record.kind = KindOf(word);
       continue;
     }
     switch (section) {
@@ -321,7 +351,7 @@ DxfScan ScanDxf(std::string_view whole) {
         }
         [[fallthrough]];
       case Section::Entities:
-        if (record.type == "SPLINE") {
+        if (record.kind == RecordKind::Spline) {
           if (code == 10) record.controlPoints = true;
           if (code == 11 || code == 21 || code == 31) record.fitCodes.push_back(pairs.CodeLine());
           if (code == 71) {
@@ -337,7 +367,7 @@ DxfScan ScanDxf(std::string_view whole) {
         } else if (code == 2) {
           record.block = GdalName(value);
           record.named = true;
-        } else if (Is(record.type, "INSERT") && (code == 70 || code == 71)) {
+        } else if (record.kind == RecordKind::Insert && (code == 70 || code == 71)) {
           (code == 70 ? record.columns : record.rows) = LeadingCount(value);
         }
         break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/viewer/drawing_files.h"
+#include "platform/viewer/dxf_pairs.h"
 
 namespace korvalo::viewer {
 namespace {
@@ -88,6 +89,30 @@ TEST(DxfScan, HeaderAndWholeness) {
   EXPECT_FALSE(ScanDxf("PaperSpace0\r\nSECTION\r\n").text);
   EXPECT_FALSE(ScanDxf("").text);
   EXPECT_TRUE(ScanDxf("\xEF\xBB\xBF" + whole).whole);
+}
+
+// A group code reads whole as a number, blanks around it allowed; short
+// codes are read on a path of their own, which must agree with the rest.
+TEST(DxfScan, GroupCodesReadWholeAsNumbers) {
+  struct Case {
+    const char* text;
+    bool reads;
+    int code;
+  };
+  const Case cases[] = {
+      {"0", true, 0},         {"  0", true, 0},      {" 10 ", true, 10},    {"100", true, 100},
+      {"1001", true, 1001},   {"\t62", true, 62},    {"+5", true, 5},       {"-1", true, -1},
+      {"12345", true, 12345}, {"0010", true, 10},    {"", false, 0},        {"   ", false, 0},
+      {"1a", false, 0},       {"a1", false, 0},      {"1 0", false, 0},     {"1.5", false, 0},
+      {"99999999999", false, 0}, {"++1", false, 0},  {"-", false, 0},
+  };
+  for (const Case& c : cases) {
+    int code = -99;
+    EXPECT_EQ(DxfPairs::ParseInt(c.text, code), c.reads) << '"' << c.text << '"';
+    if (c.reads) {
+      EXPECT_EQ(code, c.code) << '"' << c.text << '"';
+    }
+  }
 }
 
 }  // namespace
