@@ -28,7 +28,7 @@ constexpr double kSmallestLegibleText = 4.0;
 // A picture of this many entities or more is painted in bands of rows, one
 // thread a band; fewer are not worth the threads.
 constexpr std::size_t kEntitiesForBands = 20000;
-constexpr int kMostBands = 4;
+constexpr int kMostBands = 8;
 int g_bands = 0;  // 0: as many as the machine runs at once, up to kMostBands
 
 QColor ToColor(std::uint32_t rgb) { return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }

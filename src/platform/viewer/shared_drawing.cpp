@@ -51,6 +51,11 @@ void Remember(const FileKey& key, const std::shared_ptr<const SharedDrawing>& dr
 
 }  // namespace
 
+const GridIndex& SharedDrawing::Index() const {
+  std::call_once(indexed_, [this] { index_.Build(drawing); });
+  return index_;
+}
+
 std::vector<Layer> SharedDrawing::TableLayers() const {
   if (drawing.format != DrawingFormat::Dxf || drawing.tableLayers < 0) return drawing.layers;
   const auto n = std::min(static_cast<std::size_t>(drawing.tableLayers), drawing.layers.size());
@@ -66,7 +71,6 @@ std::shared_ptr<const SharedDrawing> ReadSharedDrawing(const std::string& path, 
     error = std::move(*failed);
     return nullptr;
   }
-  read->index.Build(read->drawing);
   // A file that changed while it was read is not shared: the next load reads
   // it again.
   if (before && KeyOf(path) == before) Remember(*before, read);
@@ -74,11 +78,7 @@ std::shared_ptr<const SharedDrawing> ReadSharedDrawing(const std::string& path, 
 }
 
 const std::shared_ptr<const SharedDrawing>& NoDrawing() {
-  static const std::shared_ptr<const SharedDrawing> none = [] {
-    auto d = std::make_shared<SharedDrawing>();
-    d->index.Build(d->drawing);
-    return std::shared_ptr<const SharedDrawing>(std::move(d));
-  }();
+  static const std::shared_ptr<const SharedDrawing> none = std::make_shared<const SharedDrawing>();
   return none;
 }
 

@@ -9,6 +9,7 @@
 // Pure standard C++ over POSIX file status.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,17 +26,23 @@ struct SharedDrawing {
   SharedDrawing(const SharedDrawing&) = delete;
   SharedDrawing& operator=(const SharedDrawing&) = delete;
   Drawing drawing;
-  GridIndex index;  // over `drawing`
+  // The grid index over `drawing`, made at its first use: a drawing shown
+  // whole (as every drawing is first) is painted without it.
+  const GridIndex& Index() const;
   // The layers as the file's layer table gives them: for DXF the LAYER
   // table when it reads, otherwise every layer of the drawing.
   std::vector<Layer> TableLayers() const;
+
+ private:
+  mutable std::once_flag indexed_;
+  mutable GridIndex index_;
 };
 
 // The drawing at path, read now or shared with its present holders. On
 // failure null, and the error says why (as ReadDrawing does).
 std::shared_ptr<const SharedDrawing> ReadSharedDrawing(const std::string& path, ReadError& error);
 
-// An empty drawing with its (empty) index, for a viewer showing none.
+// An empty drawing, for a viewer showing none.
 const std::shared_ptr<const SharedDrawing>& NoDrawing();
 
 }  // namespace korvalo::viewer

@@ -42,7 +42,7 @@ struct DrawingViewer::State {
   // The drawing shown, shared with every other holder of the same file.
   std::shared_ptr<const SharedDrawing> shared = NoDrawing();
   const Drawing& drawing() const { return shared->drawing; }
-  const GridIndex& index() const { return shared->index; }
+  const GridIndex& index() const { return shared->Index(); }
   View view;
   std::vector<char> layerShown;
   PaintColours colours;

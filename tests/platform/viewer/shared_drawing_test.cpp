@@ -49,7 +49,7 @@ TEST(SharedDrawingTest, HoldersShareOneReadAndTheTableLayersAreTheFiles) {
   EXPECT_EQ(first->drawing.layers.size(), 3u);
   // The index answers over the shared drawing.
   std::vector<std::uint32_t> found;
-  first->index.Query(4, 1.9, 6, 2.1, found);
+  first->Index().Query(4, 1.9, 6, 2.1, found);
   EXPECT_FALSE(found.empty());
 }
 
