@@ -162,6 +162,13 @@ Bounds TextBounds(const Drawing& drawing, const Entity& e) {
   return b;
 }
 
+DrawingRoom RoomFor(unsigned long long fileBytes) {
+  DrawingRoom room;
+  room.entities = static_cast<std::size_t>(std::min<unsigned long long>(fileBytes / 100, 4'000'000));
+  room.points = static_cast<std::size_t>(std::min<unsigned long long>(fileBytes / 5, 32'000'000));
+  return room;
+}
+
 std::string GroupedNumber(long n) {
   const std::string digits = std::to_string(n);
   std::string grouped;

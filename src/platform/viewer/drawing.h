@@ -4,6 +4,7 @@
 // every point in flat arrays. Pure standard C++; the reader fills it from
 // DXF, DWG (AutoCAD 2000 format only) and DGN v7 files through GDAL.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -118,6 +119,14 @@ Bounds TextBounds(const Drawing& drawing, const Entity& e);
 std::uint32_t ColourOfIndex(int index);
 // The colour index of an exact palette colour, 0 when none.
 int IndexOfColour(std::uint32_t rgb);
+
+// The room a drawing read from a file of that many bytes usually takes: a
+// DXF entity takes 100 bytes or more of its file, and a point (arcs made
+// linear give many) 5 or more; the caps keep a huge file's guess sane.
+struct DrawingRoom {
+  std::size_t entities = 0, points = 0;
+};
+DrawingRoom RoomFor(unsigned long long fileBytes);
 
 // 5000000 as "5,000,000".
 std::string GroupedNumber(long n);

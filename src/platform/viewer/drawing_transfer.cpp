@@ -1,7 +1,9 @@
 #include "platform/viewer/drawing_transfer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "platform/viewer/memory_backing.h"
@@ -65,6 +67,36 @@ class Writer {
   std::size_t size_ = 0;
 };
 
+// The doubles stored at a run of bytes, whatever its alignment: an array is
+// taken from them in one pass, without filling it with zeros first.
+class StoredDoubles {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = double;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const double*;
+  using reference = double;
+  explicit StoredDoubles(const char* at = nullptr) : at_(at) {}
+  double operator*() const {
+    double v;
+    std::memcpy(&v, at_, sizeof v);
+    return v;
+  }
+  StoredDoubles& operator++() {
+    at_ += sizeof(double);
+    return *this;
+  }
+  StoredDoubles operator++(int) {
+    StoredDoubles before = *this;
+    ++*this;
+    return before;
+  }
+  bool operator==(const StoredDoubles& other) const { return at_ == other.at_; }
+
+ private:
+  const char* at_;
+};
+
 class Reader {
  public:
   explicit Reader(std::string_view in) : in_(in) {}
@@ -106,8 +138,8 @@ class Reader {
     // Fresh memory backed at once, not a page fault a page.
     v.reserve(n);
     PrepareToFill(v.data(), n * sizeof(double));
-    v.resize(n);
-    if (n > 0) std::memcpy(v.data(), in_.data() + at_, n * sizeof(double));
+    const char* const from = in_.data() + at_;
+    v.assign(StoredDoubles(from), StoredDoubles(from + n * sizeof(double)));
     at_ += n * sizeof(double);
   }
   template <class T>

@@ -48,4 +48,14 @@ inline void PrepareToFill(const void* data, std::size_t bytes) {
   BackWithMemory(data, bytes);
 }
 
+// Gives the system back the whole pages of a block that were backed ahead
+// and are not used after all: they cost no memory until written again.
+inline void GiveBack(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
 }  // namespace korvalo::viewer

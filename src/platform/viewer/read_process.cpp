@@ -12,22 +12,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "platform/viewer/drawing_transfer.h"
+#include "platform/viewer/memory_backing.h"
 #include "platform/viewer/reader.h"
 
 extern char** environ;
 
 namespace korvalo::viewer {
 namespace {
+
+// The most memory backed ahead for a drawing on its way.
+constexpr double kPreparedBytes = 256.0 * (1 << 20);
 
 ReadError Refused(int number, std::string description) { return ReadError{number, std::move(description)}; }
 
@@ -53,7 +59,9 @@ class ReaderProcess {
     return pid_ > 0 || (!program_.empty() && Start());
   }
 
-  ReadResult Read(const char* mode, const std::string& path, double seconds) {
+  // Reads in the reader; `fileBytes` is the file's size, for the room the
+  // result is made ready in while the reader reads.
+  ReadResult Read(const char* mode, const std::string& path, double seconds, unsigned long long fileBytes = 0) {
     ReadResult result;
     if (program_.empty()) {
       result.error = Refused(kErrReaderNotLoaded, std::string("The drawing reader could not be loaded: ") +
@@ -68,6 +76,8 @@ class ReaderProcess {
     const std::string request = std::string(mode) + "\n" + path;
     std::uint64_t size = 0;
     const bool sent = ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    const bool drawing = std::string_view(mode) == kReadDrawingMode;
+    if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
     const int answer = sent ? Answer(seconds, size) : -1;
     if (answer <= 0) {
       // No answer in time (0), or the reader ended (-1): it is ended and
@@ -82,6 +92,7 @@ class ReaderProcess {
       result.error = Refused(kErrBadFileFormat, "The drawing reader gave no result that reads: " + path);
       End(false);
     }
+    if (drawing) GiveBackUnused(result.drawing);
     return result;
   }
 
@@ -105,6 +116,41 @@ class ReaderProcess {
       pid_ = -1;
       End(false);
     }
+  }
+
+  // The arrays of the drawing on its way, made and backed with memory while
+  // the reader reads, which leaves this process waiting: copied into fresh
+  // memory after, the result would wait for the system to back it page by
+  // page. At most kPreparedBytes in all, shared out as the file's size
+  // suggests; a drawing that needs more takes it as it is copied. Memory
+  // refused here only leaves the arrays to be made then.
+  static void PrepareRoom(unsigned long long fileBytes, Drawing& d) {
+    const DrawingRoom room = RoomFor(fileBytes);
+    const double wanted = static_cast<double>(room.entities) * sizeof(Entity) + 2.0 * room.points * sizeof(double);
+    if (wanted <= 0) return;
+    const double share = std::min(1.0, kPreparedBytes / wanted);
+    const auto prepare = [&](auto& v, std::size_t count) {
+      const auto n = static_cast<std::size_t>(static_cast<double>(count) * share);
+      v.reserve(n);
+      PrepareToFill(v.data(), n * sizeof(v[0]));
+    };
+    try {
+      prepare(d.entities, room.entities);
+      prepare(d.xs, room.points);
+      prepare(d.ys, room.points);
+    } catch (const std::bad_alloc&) {
+      d = Drawing{};
+    }
+  }
+
+  // What PrepareRoom backed and the drawing did not fill goes back.
+  static void GiveBackUnused(Drawing& d) {
+    const auto giveBack = [](auto& v) {
+      GiveBack(v.data() + v.size(), (v.capacity() - v.size()) * sizeof(v[0]));
+    };
+    giveBack(d.entities);
+    giveBack(d.xs);
+    giveBack(d.ys);
   }
 
   bool Start() {
@@ -288,7 +334,8 @@ KeptReader& Kept() {
 ReadResult KeptReaderRead(const char* mode, const std::string& path) {
   KeptReader& kept = Kept();
   const std::lock_guard lock(kept.mutex);
-  return kept.reader.Read(mode, path, ReadSeconds(FileBytes(path)));
+  const unsigned long long bytes = FileBytes(path);
+  return kept.reader.Read(mode, path, ReadSeconds(bytes), bytes);
 }
 
 }  // namespace

@@ -148,6 +148,10 @@ class FillAhead {
 // The arrays of points and entities being filled.
 struct Ahead {
   FillAhead xs, ys, entities;
+  // One geometry's points as GDAL gives them, before they are kept: read
+  // here (a room used again and again), they are written to the arrays
+  // once, not first cleared there.
+  std::vector<double> x, y;
 };
 
 // The whole file, read once: the format check, our reader of the DXF layer
@@ -393,23 +397,25 @@ void AppendPoints(OGRGeometryH g, Drawing& d, Entity& e, bool& unshowable, Ahead
   }
   const int n = OGR_G_GetPointCount(g);
   if (n <= 0) return;
-  // All the points in one call, straight into the arrays. A point that
-  // cannot be shown leaves the whole entity out.
-  const std::size_t at = d.xs.size(), end = at + static_cast<std::size_t>(n);
-  ahead.xs.Reach(d.xs, end);
-  ahead.ys.Reach(d.ys, end);
-  d.xs.resize(end);
-  d.ys.resize(end);
-  OGR_G_GetPoints(g, d.xs.data() + at, sizeof(double), d.ys.data() + at, sizeof(double), nullptr, 0);
+  // All the points in one call. A point that cannot be shown leaves the
+  // whole entity out.
+  const auto count = static_cast<std::size_t>(n);
+  if (ahead.x.size() < count) {
+    ahead.x.resize(count);
+    ahead.y.resize(count);
+  }
+  const double* const xs = ahead.x.data();
+  const double* const ys = ahead.y.data();
+  OGR_G_GetPoints(g, ahead.x.data(), sizeof(double), ahead.y.data(), sizeof(double), nullptr, 0);
   // The points' box and whether every point can be shown, in one loop
   // without branches.
   Bounds box;
-  box.xmin = box.xmax = d.xs[at];
-  box.ymin = box.ymax = d.ys[at];
+  box.xmin = box.xmax = xs[0];
+  box.ymin = box.ymax = ys[0];
   box.empty = false;
   bool showable = true;
-  for (std::size_t i = at; i < end; ++i) {
-    const double x = d.xs[i], y = d.ys[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = xs[i], y = ys[i];
     showable &= Showable(x) & Showable(y);
     box.xmin = std::min(box.xmin, x);
     box.xmax = std::max(box.xmax, x);
@@ -417,11 +423,14 @@ void AppendPoints(OGRGeometryH g, Drawing& d, Entity& e, bool& unshowable, Ahead
     box.ymax = std::max(box.ymax, y);
   }
   if (!showable) {
-    d.xs.resize(at);
-    d.ys.resize(at);
     unshowable = true;
     return;
   }
+  const std::size_t end = d.xs.size() + count;
+  ahead.xs.Reach(d.xs, end);
+  ahead.ys.Reach(d.ys, end);
+  d.xs.insert(d.xs.end(), xs, xs + count);
+  d.ys.insert(d.ys.end(), ys, ys + count);
   e.box.Add(box);
   e.pointCount += static_cast<std::uint32_t>(n);
 }
@@ -644,13 +653,10 @@ class Builder {
 // and point several times and touches fresh memory each time. Room not used
 // is never touched, so it costs no memory in use.
 void ReserveFor(std::size_t bytes, Drawing& d) {
-  // A drawing's entity takes 100 bytes or more of a file, and a point (arcs
-  // made linear give many) 5 or more; the caps keep a huge file's guess sane.
-  const std::size_t entities = std::min<std::size_t>(bytes / 100, 4'000'000);
-  const std::size_t points = std::min<std::size_t>(bytes / 5, 32'000'000);
-  d.entities.reserve(entities);
-  d.xs.reserve(points);
-  d.ys.reserve(points);
+  const DrawingRoom room = RoomFor(bytes);
+  d.entities.reserve(room.entities);
+  d.xs.reserve(room.points);
+  d.ys.reserve(room.points);
   AskForLargePages(d.entities.data(), d.entities.capacity() * sizeof(Entity));
   AskForLargePages(d.xs.data(), d.xs.capacity() * sizeof(double));
   AskForLargePages(d.ys.data(), d.ys.capacity() * sizeof(double));
@@ -749,6 +755,14 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   const MemoryFile file(path, content);
   Dataset ds;
   Drawing d;
+  // The arrays handed in are filled again: room a read before backed with
+  // memory is used without asking the system for it anew.
+  d.entities.swap(out.entities);
+  d.xs.swap(out.xs);
+  d.ys.swap(out.ys);
+  d.entities.clear();
+  d.xs.clear();
+  d.ys.clear();
   if (auto error = Open(path, file, session, ds, d.format)) return error;
   const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   // From here on an error means the drawing was not read whole.

@@ -4,6 +4,7 @@
 // size answered. Its memory is bounded here, before anything is read; its
 // time by the program, which ends it when a read is past its time.
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/viewer/drawing_transfer.h"
@@ -54,9 +56,29 @@ class Results {
   std::size_t size_ = 0;
 };
 
+// The most memory a drawing's arrays keep between reads.
+constexpr std::size_t kKeptRoomBytes = std::size_t{256} << 20;
+
+// The room of a drawing's arrays, kept for the next read when it is not
+// too large: the next drawing fills memory that is backed already, not
+// fresh memory the system backs page by page (arrays this large are not
+// kept by the C library once freed). Only the room is kept, no entity.
+void KeepRoom(Drawing& drawing, Drawing& room) {
+  room = Drawing{};
+  const std::size_t bytes = drawing.entities.capacity() * sizeof(Entity) +
+                            (drawing.xs.capacity() + drawing.ys.capacity()) * sizeof(double);
+  if (bytes > kKeptRoomBytes) return;
+  room.entities.swap(drawing.entities);
+  room.xs.swap(drawing.xs);
+  room.ys.swap(drawing.ys);
+  room.entities.clear();
+  room.xs.clear();
+  room.ys.clear();
+}
+
 // Reads one request; false when the program asks for no more (or is gone).
 // A read that ran out of memory has given it all back when it is told.
-bool Serve(Results& results) {
+bool Serve(Results& results, Drawing& room) {
   std::vector<char> request(8192);
   const ssize_t got = ::recv(kRequestDescriptor, request.data(), request.size(), 0);
   if (got <= 0) return false;
@@ -66,6 +88,7 @@ bool Serve(Results& results) {
   const std::string mode = text.substr(0, split), path = text.substr(split + 1);
   std::optional<ReadError> error;
   Drawing drawing;
+  std::swap(drawing, room);
   std::vector<Layer> layers;
   try {
     if (mode == kReadDrawingMode) error = ReadDrawingHere(path, drawing);
@@ -81,10 +104,11 @@ bool Serve(Results& results) {
   const Drawing* d = !error && mode == kReadDrawingMode ? &drawing : nullptr;
   const std::vector<Layer>* l = !error && mode == kReadLayersMode ? &layers : nullptr;
   const std::uint64_t size = EncodeResult(error, d, l, nullptr);
-  char* room = results.Room(static_cast<std::size_t>(size));
-  if (!room) return false;
-  EncodeResult(error, d, l, room);
+  char* bytes = results.Room(static_cast<std::size_t>(size));
+  if (!bytes) return false;
+  EncodeResult(error, d, l, bytes);
   if (::send(kRequestDescriptor, &size, sizeof size, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof size)) return false;
+  KeepRoom(drawing, room);
   return true;
 }
 
@@ -99,8 +123,14 @@ int main() {
   const rlimit memory{kReadMemoryBytes, kReadMemoryBytes};
   ::setrlimit(RLIMIT_AS, &memory);
 #endif
+  // Memory a read frees is kept for the next read, up to a bound: the next
+  // drawing's arrays are then backed already, not backed by the system page
+  // by page as they fill.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   Results results;
-  while (Serve(results)) {
+  Drawing room;
+  while (Serve(results, room)) {
   }
   // Nothing to tidy: the program has taken every result.
   ::_exit(0);

@@ -28,6 +28,8 @@ struct ReaderFunctions {
 // Reading in this process, unbounded: for the drawing reader's program
 // (read_process.h) and the fuzz target. Everything else reads through
 // ReadDrawing and ReadLayers (reader.h), which bound the read.
+// The arrays of `out` (entities and points) are filled again, their room
+// used: what they held is not kept, whether the read succeeds or not.
 std::optional<ReadError> ReadDrawingHere(const std::string& path, Drawing& out);
 std::optional<ReadError> ReadLayersHere(const std::string& path, std::vector<Layer>& out);
 

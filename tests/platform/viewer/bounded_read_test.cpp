@@ -12,6 +12,7 @@
 #include "platform/viewer/drawing_files.h"
 #include "platform/viewer/drawing_transfer.h"
 #include "platform/viewer/read_process.h"
+#include "platform/viewer/reader_module.h"
 #include "platform/viewer/reader.h"
 #include "support/temp_folder.h"
 
@@ -241,6 +242,58 @@ TEST(BoundedRead, EveryFieldIsCarried) {
     ReadResult part;
     EXPECT_FALSE(DecodeResult(std::string_view(bytes).substr(0, cut), part)) << cut;
   }
+}
+
+// What a drawing holds, entity by entity and point by point.
+void ExpectSameDrawing(const Drawing& a, const Drawing& b, const char* label) {
+  ASSERT_EQ(a.entities.size(), b.entities.size()) << label;
+  for (std::size_t i = 0; i < a.entities.size(); ++i) {
+    const Entity &e = a.entities[i], &f = b.entities[i];
+    EXPECT_EQ(e.kind, f.kind) << label << " " << i;
+    EXPECT_EQ(e.handle, f.handle) << label << " " << i;
+    EXPECT_EQ(e.firstPoint, f.firstPoint) << label << " " << i;
+    EXPECT_EQ(e.pointCount, f.pointCount) << label << " " << i;
+    EXPECT_EQ(e.layer, f.layer) << label << " " << i;
+    EXPECT_EQ(e.text, f.text) << label << " " << i;
+  }
+  EXPECT_EQ(a.xs, b.xs) << label;
+  EXPECT_EQ(a.ys, b.ys) << label;
+  EXPECT_EQ(a.texts, b.texts) << label;
+  EXPECT_EQ(a.extents.xmin, b.extents.xmin) << label;
+  EXPECT_EQ(a.extents.ymax, b.extents.ymax) << label;
+  ASSERT_EQ(a.layers.size(), b.layers.size()) << label;
+  for (std::size_t i = 0; i < a.layers.size(); ++i) EXPECT_EQ(a.layers[i].name, b.layers[i].name) << label;
+}
+
+// A drawing read after a larger one holds nothing of it: the reader keeps
+// the larger one's room for its next read, and the program makes room ready
+// for each drawing on its way; neither may carry an entity or a point over.
+TEST(BoundedRead, ADrawingReadAfterALargerOneHoldsNothingOfIt) {
+  TempFolder dir;
+  Pairs lines;
+  for (int i = 0; i < 3000; ++i) {
+    const Pairs line = Line("1" + std::to_string(i), "Lots", i, i, i + 1.5, i + 2.5);
+    lines.insert(lines.end(), line.begin(), line.end());
+  }
+  const std::string large = dir.File("large.dxf"), small = dir.File("small.dxf");
+  WriteFile(large, DxfText(Section("ENTITIES", lines)) + Eof());
+  WriteFile(small, DxfText(Section("ENTITIES", Join({Line("A", "Lots", 1, 2, 3, 4),
+                                                     Text("B", "Notes", 5, 6, 2.5, 0, "N45%%d30'15\"E")}))) +
+                       Eof());
+  Drawing fresh;
+  ASSERT_FALSE(ReadDrawingHere(small, fresh));
+  ASSERT_EQ(fresh.entities.size(), 2u);
+
+  Drawing first;
+  ASSERT_FALSE(ReadDrawing(large, first));
+  ASSERT_EQ(first.entities.size(), 3000u);
+  Drawing after;
+  ASSERT_FALSE(ReadDrawing(small, after));
+  ExpectSameDrawing(after, fresh, "through the reader's process");
+
+  // Read here into the arrays of the larger drawing.
+  ASSERT_FALSE(ReadDrawingHere(small, first));
+  ExpectSameDrawing(first, fresh, "into the arrays of the larger drawing");
 }
 
 }  // namespace
