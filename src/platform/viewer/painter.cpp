@@ -1,7 +1,7 @@
 // Painting the drawing with QPainter from the reader's flat arrays: only the
 // entities whose boxes meet the view (the grid index answers), colour by
 // colour, each colour's segments and dots in one call each; a large picture
-// in bands of rows on threads of their own.
+// in bands of rows on threads kept for it.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/viewer/band_threads.h"
 #include "platform/viewer/viewer_state.h"
 
 namespace korvalo::viewer {
@@ -364,18 +364,7 @@ void PaintDrawingInto(QImage& image, const DrawingViewer::State& state, const Vi
       failures[static_cast<std::size_t>(k)] = std::current_exception();
     }
   };
-  // A band the system gives no thread for is painted here after the first.
-  std::vector<std::thread> others;
-  std::vector<int> here{0};
-  for (int k = 1; k < bands; ++k) {
-    try {
-      others.emplace_back(paintOrKeep, k);
-    } catch (const std::system_error&) {
-      here.push_back(k);
-    }
-  }
-  for (const int k : here) paintOrKeep(k);
-  for (std::thread& t : others) t.join();
+  RunBands(bands, paintOrKeep);
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

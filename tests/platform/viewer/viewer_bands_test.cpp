@@ -4,11 +4,14 @@
 // pixel of it one row or column over, so near the bands' edges a few pixels
 // may differ; everywhere else the picture is the same to the pixel.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/viewer/band_threads.h"
 #include "platform/viewer/viewer_fixture.h"
 #include "platform/viewer/viewer_state.h"
 
@@ -110,6 +113,27 @@ TEST_F(ViewerTest, ALargeDrawingPaintedInBandsShowsTheSamePicture) {
     }
   }
   SetPaintBands(0);
+}
+
+// The bands of a picture run on threads kept from picture to picture:
+// every band runs once in each run, however many there are and however many
+// pictures are made at once.
+TEST(ViewerBandsTest, EveryBandRunsOnceInEveryRun) {
+  for (int count = 1; count <= 9; ++count) {
+    for (int run = 0; run < 3; ++run) {
+      std::vector<std::atomic<int>> ran(static_cast<std::size_t>(count));
+      RunBands(count, [&](int k) { ran[static_cast<std::size_t>(k)]++; });
+      for (int k = 0; k < count; ++k) EXPECT_EQ(ran[static_cast<std::size_t>(k)], 1) << count << " bands, band " << k;
+    }
+  }
+  std::atomic<int> total{0};
+  std::vector<std::thread> pictures;
+  for (int t = 0; t < 4; ++t)
+    pictures.emplace_back([&] {
+      for (int run = 0; run < 50; ++run) RunBands(6, [&](int) { total++; });
+    });
+  for (std::thread& t : pictures) t.join();
+  EXPECT_EQ(total, 4 * 50 * 6);
 }
 
 }  // namespace
