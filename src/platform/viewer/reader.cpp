@@ -260,32 +260,48 @@ std::optional<ReadError> Open(const std::string& path, const MemoryFile& file, G
   return std::nullopt;
 }
 
+// A field of the features of a layer: its index (-1 when the layer has no
+// such field) and whether GDAL keeps it as a string.
+struct FieldRef {
+  int index = -1;
+  bool string = false;
+};
+
 // A field's text as the feature holds it: read it before the next field is
 // read as text (a field that is not a string is made text in one buffer).
-std::string_view FieldView(OGRFeatureH f, int field) {
+// A string field is read where the feature keeps it.
+std::string_view FieldView(OGRFeatureH f, FieldRef field) {
   // GDAL gives "" for a field not set.
-  if (field < 0) return {};
-  const char* s = OGR_F_GetFieldAsString(f, field);
+  if (field.index < 0) return {};
+  if (field.string) {
+    const OGRField* raw = OGR_F_GetRawFieldRef(f, field.index);
+    if (!raw || OGR_RawField_IsUnset(raw) || OGR_RawField_IsNull(raw) || !raw->String) return {};
+    return raw->String;
+  }
+  const char* s = OGR_F_GetFieldAsString(f, field.index);
   return s ? std::string_view(s) : std::string_view();
 }
 
-EntityKind DxfKind(std::string_view subclasses, OGRwkbGeometryType type, std::size_t points, bool hasText) {
+// The kind a DXF entity's subclass markers give, none when they leave it to
+// the entity's shape (no markers, as in R12 files, or markers of kinds such
+// as leaders and dimensions exploded into lines).
+std::optional<EntityKind> KindOfSubclasses(std::string_view subclasses) {
   auto has = [&](const char* s) { return subclasses.find(s) != std::string_view::npos; };
-  if (!subclasses.empty()) {
-    if (has("AcDbMText")) return EntityKind::MText;
-    if (has("AcDbText") || has("AcDbAttribute")) return EntityKind::Text;
-    if (has("AcDbArc")) return EntityKind::Arc;
-    if (has("AcDbCircle")) return EntityKind::Circle;
-    if (has("AcDbLine")) return EntityKind::Line;
-    if (has("Polyline") || has("AcDbPolyFaceMesh") || has("AcDbTrace") || has("AcDbFace"))
-      return EntityKind::Polyline;
-    if (has("AcDbPoint")) return EntityKind::Point;
-    if (!has("AcDbSpline") && !has("AcDbEllipse") && !has("AcDbHatch")) {
-      // Other kinds (leaders, dimensions exploded into lines) by their shape.
-    } else {
-      return EntityKind::Other;
-    }
-  }
+  if (subclasses.empty()) return std::nullopt;
+  if (has("AcDbMText")) return EntityKind::MText;
+  if (has("AcDbText") || has("AcDbAttribute")) return EntityKind::Text;
+  if (has("AcDbArc")) return EntityKind::Arc;
+  if (has("AcDbCircle")) return EntityKind::Circle;
+  if (has("AcDbLine")) return EntityKind::Line;
+  if (has("Polyline") || has("AcDbPolyFaceMesh") || has("AcDbTrace") || has("AcDbFace")) return EntityKind::Polyline;
+  if (has("AcDbPoint")) return EntityKind::Point;
+  if (has("AcDbSpline") || has("AcDbEllipse") || has("AcDbHatch")) return EntityKind::Other;
+  return std::nullopt;
+}
+
+EntityKind DxfKind(std::optional<EntityKind> bySubclasses, OGRwkbGeometryType type, std::size_t points,
+                   bool hasText) {
+  if (bySubclasses) return *bySubclasses;
   // R12 files carry no subclass markers: the kind comes from the shape.
   const auto flat = wkbFlatten(type);
   if (flat == wkbPoint) return hasText ? EntityKind::Text : EntityKind::Point;
@@ -458,7 +474,7 @@ class Builder {
         AppendPoints(g, d_, e, unshowable, ahead_);
       }
     }
-    const Style style = ParseStyle(OGR_F_GetStyleString(f));
+    const Style style = StyleOf(OGR_F_GetStyleString(f));
     e.rgb = style.rgb;
     e.filled = style.brush;
     const Fields& fields = FieldsOf(defn);
@@ -469,14 +485,14 @@ class Builder {
       case DrawingFormat::Dxf: {
         text = FieldView(f, fields.text);
         e.handle = FieldView(f, fields.handle);
-        const std::string_view subclasses = FieldView(f, fields.subclasses);
-        kindName = DxfKindName(subclasses);
+        const SubclassFacts& facts = FactsOf(FieldView(f, fields.subclasses));
+        kindName = facts.kindName;
         // An entity left out has no points kept: its kind comes from its shape.
         const auto points =
             unshowable && g ? static_cast<std::size_t>(std::max(0, OGR_G_GetPointCount(g))) : std::size_t{e.pointCount};
-        e.kind = DxfKind(subclasses, type, points, !text.empty());
+        e.kind = DxfKind(facts.kind, type, points, !text.empty());
         // A hatch's text is its pattern; only the SOLID pattern fills.
-        if (subclasses.find("AcDbHatch") != std::string_view::npos) {
+        if (facts.hatch) {
           e.filled = e.filled && text == "SOLID";
           text.clear();
         }
@@ -616,24 +632,59 @@ class Builder {
   // The indexes of the fields read, for the layer being read.
   struct Fields {
     OGRFeatureDefnH defn = nullptr;
-    int layer = -1, text = -1, handle = -1, subclasses = -1;  // DXF
-    int cadType = -1;                                          // DWG
-    int level = -1, type = -1, colourIndex = -1;               // DGN
+    FieldRef layer, text, handle, subclasses;    // DXF
+    FieldRef cadType;                            // DWG
+    int level = -1, type = -1, colourIndex = -1;  // DGN
   };
   const Fields& FieldsOf(OGRFeatureDefnH defn) {
     if (fields_.defn == defn) return fields_;
     Fields& f = fields_;
     f.defn = defn;
     auto index = [&](const char* name) { return OGR_FD_GetFieldIndex(defn, name); };
-    f.layer = index("Layer");
-    f.text = index(format_ == DrawingFormat::Dwg ? "text" : "Text");
-    f.handle = index("EntityHandle");
-    f.subclasses = index("SubClasses");
-    f.cadType = index("cadgeom_type");
+    auto ref = [&](const char* name) {
+      FieldRef r{index(name), false};
+      if (r.index >= 0) r.string = OGR_Fld_GetType(OGR_FD_GetFieldDefn(defn, r.index)) == OFTString;
+      return r;
+    };
+    f.layer = ref("Layer");
+    f.text = ref(format_ == DrawingFormat::Dwg ? "text" : "Text");
+    f.handle = ref("EntityHandle");
+    f.subclasses = ref("SubClasses");
+    f.cadType = ref("cadgeom_type");
     f.level = index("Level");
     f.type = index("Type");
     f.colourIndex = index("ColorIndex");
     return f;
+  }
+
+  // What a DXF entity's subclass markers tell, worked out once for each
+  // run of markers the drawing uses (a few kinds, thousands of entities).
+  struct SubclassFacts {
+    std::optional<EntityKind> kind;  // none: by its shape
+    std::string kindName;            // DxfKindName
+    bool hatch = false;
+  };
+  const SubclassFacts& FactsOf(std::string_view subclasses) {
+    const auto it = facts_.find(subclasses);
+    if (it != facts_.end()) return it->second;
+    scratchFacts_ = SubclassFacts{KindOfSubclasses(subclasses), DxfKindName(subclasses),
+                                  subclasses.find("AcDbHatch") != std::string_view::npos};
+    // A hostile file's every entity could name others: the kept ones are few.
+    if (facts_.size() >= kMostKept) return scratchFacts_;
+    return facts_.emplace(std::string(subclasses), scratchFacts_).first->second;
+  }
+
+  // A feature's style, worked out once for each style without a label
+  // (a label's style holds its text, and texts differ).
+  Style StyleOf(const char* text) {
+    if (!text) return ParseStyle(text);
+    const std::string_view s(text);
+    if (s.size() > 96 || s.find("LABEL") != std::string_view::npos) return ParseStyle(text);
+    const auto it = styles_.find(s);
+    if (it != styles_.end()) return it->second;
+    const Style style = ParseStyle(text);
+    if (styles_.size() < kMostKept) styles_.emplace(std::string(s), style);
+    return style;
   }
 
   struct NameHash {
@@ -644,6 +695,10 @@ class Builder {
   Drawing& d_;
   std::map<std::string, int, std::less<>> byName_;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> byRawName_;
+  static constexpr std::size_t kMostKept = 4096;
+  std::unordered_map<std::string, SubclassFacts, NameHash, std::equal_to<>> facts_;
+  SubclassFacts scratchFacts_;
+  std::unordered_map<std::string, Style, NameHash, std::equal_to<>> styles_;
   Ahead ahead_;
   Fields fields_;
 };
