@@ -169,6 +169,15 @@ DrawingRoom RoomFor(unsigned long long fileBytes) {
   return room;
 }
 
+void TakeRoom(Drawing& from, Drawing& to) {
+  to.entities.swap(from.entities);
+  to.xs.swap(from.xs);
+  to.ys.swap(from.ys);
+  to.entities.clear();
+  to.xs.clear();
+  to.ys.clear();
+}
+
 std::string GroupedNumber(long n) {
   const std::string digits = std::to_string(n);
   std::string grouped;

@@ -128,6 +128,10 @@ struct DrawingRoom {
 };
 DrawingRoom RoomFor(unsigned long long fileBytes);
 
+// Moves the room of one drawing's arrays (entities and points) to another,
+// emptied: a drawing read next fills memory already backed.
+void TakeRoom(Drawing& from, Drawing& to);
+
 // 5000000 as "5,000,000".
 std::string GroupedNumber(long n);
 

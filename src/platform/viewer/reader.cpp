@@ -812,12 +812,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   Drawing d;
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
-  d.entities.swap(out.entities);
-  d.xs.swap(out.xs);
-  d.ys.swap(out.ys);
-  d.entities.clear();
-  d.xs.clear();
-  d.ys.clear();
+  TakeRoom(out, d);
   if (auto error = Open(path, file, session, ds, d.format)) return error;
   const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   // From here on an error means the drawing was not read whole.

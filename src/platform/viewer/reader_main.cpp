@@ -67,13 +67,7 @@ void KeepRoom(Drawing& drawing, Drawing& room) {
   room = Drawing{};
   const std::size_t bytes = drawing.entities.capacity() * sizeof(Entity) +
                             (drawing.xs.capacity() + drawing.ys.capacity()) * sizeof(double);
-  if (bytes > kKeptRoomBytes) return;
-  room.entities.swap(drawing.entities);
-  room.xs.swap(drawing.xs);
-  room.ys.swap(drawing.ys);
-  room.entities.clear();
-  room.xs.clear();
-  room.ys.clear();
+  if (bytes <= kKeptRoomBytes) TakeRoom(drawing, room);
 }
 
 // Reads one request; false when the program asks for no more (or is gone).
