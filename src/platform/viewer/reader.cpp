@@ -485,7 +485,7 @@ class Builder {
       case DrawingFormat::Dxf: {
         text = FieldView(f, fields.text);
         e.handle = FieldView(f, fields.handle);
-        const SubclassFacts& facts = FactsOf(FieldView(f, fields.subclasses));
+        const SubclassFacts facts = FactsOf(FieldView(f, fields.subclasses));
         kindName = facts.kindName;
         // An entity left out has no points kept: its kind comes from its shape.
         const auto points =
@@ -664,27 +664,19 @@ class Builder {
     std::string kindName;            // DxfKindName
     bool hatch = false;
   };
-  const SubclassFacts& FactsOf(std::string_view subclasses) {
-    const auto it = facts_.find(subclasses);
-    if (it != facts_.end()) return it->second;
-    scratchFacts_ = SubclassFacts{KindOfSubclasses(subclasses), DxfKindName(subclasses),
-                                  subclasses.find("AcDbHatch") != std::string_view::npos};
-    // A hostile file's every entity could name others: the kept ones are few.
-    if (facts_.size() >= kMostKept) return scratchFacts_;
-    return facts_.emplace(std::string(subclasses), scratchFacts_).first->second;
+  SubclassFacts FactsOf(std::string_view subclasses) {
+    return Kept(facts_, subclasses, [&] {
+      return SubclassFacts{KindOfSubclasses(subclasses), DxfKindName(subclasses),
+                           subclasses.find("AcDbHatch") != std::string_view::npos};
+    });
   }
 
   // A feature's style, worked out once for each style without a label
   // (a label's style holds its text, and texts differ).
   Style StyleOf(const char* text) {
-    if (!text) return ParseStyle(text);
-    const std::string_view s(text);
+    const std::string_view s = text ? text : "";
     if (s.size() > 96 || s.find("LABEL") != std::string_view::npos) return ParseStyle(text);
-    const auto it = styles_.find(s);
-    if (it != styles_.end()) return it->second;
-    const Style style = ParseStyle(text);
-    if (styles_.size() < kMostKept) styles_.emplace(std::string(s), style);
-    return style;
+    return Kept(styles_, s, [&] { return ParseStyle(text); });
   }
 
   struct NameHash {
@@ -695,10 +687,20 @@ class Builder {
   Drawing& d_;
   std::map<std::string, int, std::less<>> byName_;
   std::unordered_map<std::string, int, NameHash, std::equal_to<>> byRawName_;
-  static constexpr std::size_t kMostKept = 4096;
-  std::unordered_map<std::string, SubclassFacts, NameHash, std::equal_to<>> facts_;
-  SubclassFacts scratchFacts_;
-  std::unordered_map<std::string, Style, NameHash, std::equal_to<>> styles_;
+  template <class Value>
+  using KeptMap = std::unordered_map<std::string, Value, NameHash, std::equal_to<>>;
+  // What was worked out for a key, worked out now when it was not. A
+  // hostile file's every entity could bring a key of its own: only the
+  // first few thousand are kept.
+  template <class Value, class Make>
+  static Value Kept(KeptMap<Value>& kept, std::string_view key, Make make) {
+    if (const auto it = kept.find(key); it != kept.end()) return it->second;
+    Value value = make();
+    if (kept.size() < 4096) kept.emplace(std::string(key), value);
+    return value;
+  }
+  KeptMap<SubclassFacts> facts_;
+  KeptMap<Style> styles_;
   Ahead ahead_;
   Fields fields_;
 };

@@ -81,8 +81,7 @@ bool Serve(Results& results, Drawing& room) {
   if (split == std::string::npos) return false;
   const std::string mode = text.substr(0, split), path = text.substr(split + 1);
   std::optional<ReadError> error;
-  Drawing drawing;
-  std::swap(drawing, room);
+  Drawing drawing = std::exchange(room, Drawing{});
   std::vector<Layer> layers;
   try {
     if (mode == kReadDrawingMode) error = ReadDrawingHere(path, drawing);
