@@ -7,6 +7,7 @@
 #include "common/utf8.h"
 #include "editor/course_grid.h"
 #include "geometry/direction.h"
+#include "geometry/tokens.h"
 #include "storage/program_state.h"
 
 namespace korvalo::cadlink {
@@ -144,7 +145,9 @@ std::string GrabSteps::TakeToken(PickTokenKind kind) {
         if (geometry::IsValidDirection(token, settings)) return token;
         break;
       case kTakeNumber:
-        if (geometry::HasDigit(token)) return token;
+        // An angle or a fraction is no number: its digits never make a
+        // length. A direction comes back to be handed on.
+        if (IsDirectionAmongValues(token) || geometry::IsValueToken(token, settings.degreeSymbol)) return token;
         break;
       case kTakeAny:
         return token;
@@ -171,7 +174,10 @@ CourseGroupKind GrabSteps::ClassifyTokens() {
     for (std::size_t i = 1; i < picked_->size(); ++i) {
       const std::string& token = (*picked_)[i];
       if (IsDirectionAmongValues(token)) break;
-      if (geometry::NumericText(token) != "0") ++values;
+      if (geometry::IsValueToken(token, Program().ProjectSettings.DegreeSymbol) &&
+          geometry::NumericText(token) != "0") {
+        ++values;
+      }
     }
   }
   if (values <= 1) return kGroupShort;

@@ -33,12 +33,12 @@ namespace korvalo::cadlink {
 // What TakeToken looks for.
 enum PickTokenKind : int {
   kTakeDirection = 0,  // the next valid direction
-  kTakeNumber = 1,     // the next token holding a digit
+  kTakeNumber = 1,     // the next value (geometry::IsValueToken) or direction
   kTakeAny = 2         // the head token
 };
 
 // What follows the head direction up to the next direction: how many tokens
-// hold a value.
+// hold a value other than 0 (an angle or a fraction holds none).
 enum CourseGroupKind : int {
   kGroupShort = 1,  // none or one value
   kGroupLine = 2,   // two values: a line row

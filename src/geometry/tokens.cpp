@@ -17,6 +17,31 @@ struct Symbol {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
+// The typographic minute and second marks read as the plain ones.
+char32_t PlainMark(char32_t c) {
+  switch (c) {
+    case U'\u2019':  // right single quotation mark
+    case U'\u2032':  // prime
+      return U'\'';
+    case U'\u201D':  // right double quotation mark
+    case U'\u2033':  // double prime
+      return U'"';
+    default:
+      return c;
+  }
+}
+
+std::u32string PlainMarks(std::u32string_view text) {
+  std::u32string out(text);
+  for (char32_t& c : out) c = PlainMark(c);
+  return out;
+}
+
+bool IsFractionMark(char32_t c) {
+  return c == U'/' || c == U'\u2044' || c == U'\u2215' || (c >= U'\u00BC' && c <= U'\u00BE') ||
+         (c >= U'\u2150' && c <= U'\u215F') || c == U'\u2189';
+}
+
 // Whether the degree code begins at index i of text (case-insensitive for
 // ASCII letters).
 bool CodeAt(const std::u32string& text, std::size_t i, const std::u32string& code) {
@@ -176,10 +201,23 @@ bool FindAzimuth(PatternSpan& span, const std::u32string& text, const std::u32st
   return false;
 }
 
-// A word as a token: turned round when the settings reverse directions and
-// it is a valid direction.
+// Whether the text is a valid direction of either mode.
+bool IsDirectionOfEitherMode(const std::string& text, const std::string& degreeSymbol) {
+  std::string bearing = text;
+  std::string azimuth = text;
+  return IsValidDirection(bearing, DirectionSettings{true, degreeSymbol}) ||
+         IsValidDirection(azimuth, DirectionSettings{false, degreeSymbol});
+}
+
+// A word as a token: written with the plain marks when so it is a valid
+// direction, and turned round when the settings reverse directions and it is
+// a valid direction of their mode.
 std::string WordToken(std::u32string_view word, const TokenSettings& settings) {
   std::string token = utf8::Encode(word);
+  if (const std::u32string plain = PlainMarks(word); plain != word) {
+    std::string probe = utf8::Encode(plain);
+    if (IsDirectionOfEitherMode(probe, settings.degreeSymbol)) token = std::move(probe);
+  }
   if (!settings.reverseDirections) return token;
   const DirectionSettings directions{settings.bearing, settings.degreeSymbol};
   std::string probe = token;
@@ -257,8 +295,11 @@ void AppendLineTokens(const std::u32string& s, const TokenSettings& settings, st
   }
   PatternSpan span;
   const std::u32string code = utf8::Decode(settings.degreeSymbol);
-  const bool found = settings.pattern == DirectionPattern::Azimuth ? FindAzimuth(span, s, code)
-                                                                    : FindBearing(span, s, code);
+  // The recognisers read the typographic marks as the plain ones; the
+  // direction found is cut from that reading, the words around it as written.
+  const std::u32string plain = PlainMarks(s);
+  const bool found = settings.pattern == DirectionPattern::Azimuth ? FindAzimuth(span, plain, code)
+                                                                    : FindBearing(span, plain, code);
   if (!found) {
     SplitWords(s, tokens, &settings);
     return;
@@ -267,7 +308,7 @@ void AppendLineTokens(const std::u32string& s, const TokenSettings& settings, st
   const auto e = static_cast<std::size_t>(span.end - 1);
   const std::u32string_view view(s);
   SplitWords(view.substr(0, b), tokens, &settings);
-  std::u32string direction(view.substr(b, e - b + 1));
+  std::u32string direction(std::u32string_view(plain).substr(b, e - b + 1));
   std::erase(direction, kBlank);
   std::string token = utf8::Encode(direction);
   if (settings.reverseDirections) {
@@ -280,12 +321,14 @@ void AppendLineTokens(const std::u32string& s, const TokenSettings& settings, st
 }  // namespace
 
 bool FindBearingPattern(PatternSpan& span, std::string_view text, std::string_view degreeSymbol) {
-  return FindBearing(span, utf8::Decode(text), utf8::Decode(degreeSymbol));
+  return FindBearing(span, PlainMarks(utf8::Decode(text)), utf8::Decode(degreeSymbol));
 }
 
 bool FindAzimuthPattern(PatternSpan& span, std::string_view text, std::string_view degreeSymbol) {
-  return FindAzimuth(span, utf8::Decode(text), utf8::Decode(degreeSymbol));
+  return FindAzimuth(span, PlainMarks(utf8::Decode(text)), utf8::Decode(degreeSymbol));
 }
+
+std::string WithPlainMarks(std::string_view text) { return utf8::Encode(PlainMarks(utf8::Decode(text))); }
 
 TokenSettings ViewerTokenSettings(int button, const DirectionSettings& directions) {
   TokenSettings settings;
@@ -327,6 +370,24 @@ std::vector<std::string> TextsToTokens(const std::vector<std::string>& pickedTex
   std::vector<std::string> tokens;
   for (const std::string& text : pickedTexts) AppendTextTokens(text, settings, tokens);
   return tokens;
+}
+
+bool HoldsAngleOrFraction(std::string_view token, std::string_view degreeSymbol) {
+  // The drawing program's own code of the degree sign marks an angle
+  // whatever code the project names.
+  static const std::u32string kDrawingCode = U"%%d";
+  const std::u32string text = utf8::Decode(token);
+  const std::u32string code = utf8::Decode(degreeSymbol);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t c = text[i];
+    if (c == utf8::kDegreeSign || c == utf8::kOldDegreeSign || IsFractionMark(c)) return true;
+    if (CodeAt(text, i, code) || CodeAt(text, i, kDrawingCode)) return true;
+  }
+  return false;
+}
+
+bool IsValueToken(std::string_view token, std::string_view degreeSymbol) {
+  return HasDigit(token) && !HoldsAngleOrFraction(token, degreeSymbol);
 }
 
 }  // namespace korvalo::geometry

@@ -19,7 +19,11 @@
 // line break) is read line by line: a line break separates tokens as a blank
 // does, and each line may hold a direction of its own.
 // Tokens keep their letter case; the drawing code of the degree sign is left
-// as written (the grab steps map it later).
+// as written (the grab steps map it later). The typographic minute and
+// second marks a drawing may hold (’ and the prime ′, ” and the double prime
+// ″) read as "'" and '"' where they belong to a direction: the recognisers
+// take them as the marks, and a direction token is written with the plain
+// marks; other words keep them.
 //
 // Positions are 1-based and count code points of the text passed in, so a
 // multi-byte character or a three-character degree code before a bearing
@@ -38,7 +42,8 @@ struct PatternSpan {
 };
 
 // Finds a quadrant bearing anywhere in the text: N or S, degrees, a degree
-// sign, minutes, "'", seconds, the second mark '"', then E or W, with blanks
+// sign, minutes, "'" (or ’ ′), seconds, the second mark '"' (or ” ″), then E
+// or W, with blanks
 // allowed between the parts. The letters are read in either case; the degree
 // sign is U+00B0, U+00F8 or an occurrence of degreeSymbol (the drawing code,
 // compared without regard to case; ignored when empty).
@@ -49,6 +54,11 @@ struct PatternSpan {
 // set only when a bearing is found. Azimuths and bearings without minutes or
 // seconds are not recognised.
 bool FindBearingPattern(PatternSpan& span, std::string_view text, std::string_view degreeSymbol);
+
+// The text with the typographic minute marks ’ (U+2019) and ′ (U+2032) as
+// "'" and the second marks ” (U+201D) and ″ (U+2033) as '"'; one character
+// for one, so positions stay.
+std::string WithPlainMarks(std::string_view text);
 
 // Splits the text at blanks and appends the words, in order, to tokens; runs
 // of blanks give no empty words. The text is consumed: empty afterwards.
@@ -64,7 +74,8 @@ void SplitWords(std::string& text, std::vector<std::string>& tokens);
 std::string CleanPickedText(std::string_view text);
 
 // Finds an azimuth written in full anywhere in the text: degrees, a degree
-// sign, minutes, "'", seconds and the second mark '"'. Blanks may stand after
+// sign, minutes, "'" (or ’ ′), seconds and the second mark '"' (or ” ″).
+// Blanks may stand after
 // the degree sign and before, between and after the minute and second digits,
 // not among the degree digits. The degree sign is read as by
 // FindBearingPattern.
@@ -102,9 +113,12 @@ TokenSettings ViewerTokenSettings(int button, const DirectionSettings& direction
 // one token when it holds no blank (an empty text gives one empty token);
 // otherwise the words before a recognised direction, the direction without
 // its blanks, and the words after it; the words alone when none is found.
+// A direction, found or a word that is a valid direction of either mode once
+// its typographic marks read as the plain ones, is written with the plain
+// marks.
 //
 // Without reversal the tokens joined equal the cleaned text without its
-// blanks.
+// blanks, the typographic marks of directions read as the plain ones.
 void AppendTextTokens(std::string_view pickedText, const TokenSettings& settings,
                       std::vector<std::string>& tokens);
 
@@ -115,5 +129,19 @@ std::vector<std::string> ViewerTextToTokens(std::string_view text, int button,
 // The tokens of several picked texts, in text order.
 std::vector<std::string> TextsToTokens(const std::vector<std::string>& pickedTexts,
                                        const TokenSettings& settings);
+
+// Whether a token holds an angle or a fraction: a degree mark (U+00B0,
+// U+00F8, the drawing code "%%d" or degreeSymbol, each compared without
+// regard to case) or a fraction mark (the "/" of "1/2" and of a stacked
+// fraction as it reads, the fraction slash U+2044, the division slash
+// U+2215, or a fraction character such as "½").
+bool HoldsAngleOrFraction(std::string_view token, std::string_view degreeSymbol);
+
+// Whether a picked token is a value for a distance, arc length, chord or
+// radius box: it holds a digit and no angle or fraction, whose digits read as
+// one number would be a wrong length ("29°39'19\"" no 293919, "1/2" no 12).
+// Callers tell a valid direction apart first: an angle that is no valid
+// direction is no value either and is placed nowhere in a course.
+bool IsValueToken(std::string_view token, std::string_view degreeSymbol);
 
 }  // namespace korvalo::geometry

@@ -27,6 +27,14 @@ bool IsDirection(const std::string& token) {
   return geometry::IsValidDirection(copy, ProjectDirections());
 }
 
+// Whether a token has something for a course: digits other than a lone 0,
+// in a valid direction or a value; an angle that is no direction and a
+// fraction are no length.
+bool HoldsCourseValue(const std::string& token) {
+  if (geometry::NumericText(token) == "0") return false;
+  return IsDirection(token) || geometry::IsValueToken(token, Program().ProjectSettings.DegreeSymbol);
+}
+
 // Every occurrence of `from` in text replaced by `to`.
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   if (from.empty()) return text;
@@ -215,7 +223,7 @@ void DrawingLink::PlaceTokens(const std::vector<std::string>& tokens) {
   if (!focus_) return;
   for (std::string token : tokens) {
     if (token.empty()) continue;
-    if (focus_->FocusRow != 0 && geometry::NumericText(token) == "0") continue;
+    if (focus_->FocusRow != 0 && !HoldsCourseValue(token)) continue;
     if (PlaceToken(token) == 1) {
       MsgBox(CapacityMessage(), vbOKOnly, "");
       return;

@@ -17,6 +17,7 @@
 #include "platform/cad/testing.h"
 #include "platform/forms/testing.h"
 #include "parcel_editor_fixture.h"
+#include "support/curve_label_picks.h"
 
 namespace korvalo::editor::test {
 namespace {
@@ -184,6 +185,9 @@ TEST_F(GrabTest, TheGroupAfterADirectionDecidesTheRowKind) {
       {"line + one value", false, {"12"}, true},
       {"curve + a value and 0 (no value)", true, {"12", "0"}, false},
       {"curve + a value and 0.00 (a value)", true, {"12", "0.00"}, true},
+      // An angle that is no direction and a fraction are no values.
+      {"curve + a value and an angle (no value)", true, {"12", "\u0394=29\u00B039'19\""}, false},
+      {"curve + a value and a stacked fraction (no value)", true, {"12", "\\S1/2;"}, false},
   };
   OpenForGrab();
   for (const Case& c : cases) {
@@ -322,6 +326,105 @@ TEST_F(GrabTest, AValueWithAFootOrInchMarkIsNoAzimuth) {
   EXPECT_EQ(editor->txtRadius(0).Text(), "50");
   EXPECT_EQ(editor->txtBearingLine(1).Text(), "90\u00B00'0\"");
   EXPECT_EQ(editor->txtDistanceLine(1).Text(), "20");
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
+}
+
+// The parts of a plat's curve label, each picked after a line's direction
+// (row 0's distance, row 1's direction), and other angles and fractions. An
+// angle that is no direction (with the degree sign, U+00F8, the drawing code
+// or the project's code) and a fraction are no lengths: their digits read as
+// one number would be 293919 or 12.
+TEST_F(GrabTest, AnglesAndFractionsAreNoLengths) {
+  struct Case {
+    test_data::CurveLabelPick pick;
+    std::string degreeCode = "%%D";
+  };
+  std::vector<Case> cases = {
+      {{"\u0394=29\u00B039'19\"", "", ""}},
+      {{"29\u00F839'19\"", "", ""}},
+      {{"3\u00BD", "", ""}},
+      {{"7\u20443", "", ""}},
+      // The drawing's own degree code is a degree sign whatever the
+      // project's code is; the project's code too.
+      {{"\u0394=29%%d39'19\"", "", ""}, "deg"},
+      {{"\u0394=29DEG39'19\"", "", ""}, "deg"},
+  };
+  for (const test_data::CurveLabelPick& part : test_data::CurveLabelParts()) cases.push_back({part});
+  OpenForGrab();
+  for (const Case& k : cases) {
+    const test_data::CurveLabelPick& c = k.pick;
+    SCOPED_TRACE(c.text);
+    Program().ProjectSettings.DegreeSymbol = k.degreeCode;
+    editor->ClearEditor();
+    cad.ScriptSelection({{"AcDbText", "N10\u00B00'0\"E"}, {"AcDbMText", c.text}});
+    UserDoubleClick(editor->txtBearingLine(0));
+    EXPECT_TRUE(editor->frameLine(0).Visible());
+    EXPECT_EQ(editor->txtBearingLine(0).Text(), Shown(10));
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), c.distance);
+    EXPECT_EQ(editor->txtBearingLine(1).Text(), c.next);
+    EXPECT_EQ(editor->txtDistanceLine(1).Text(), "");
+  }
+  Program().ProjectSettings.DegreeSymbol = "%%D";
+
+  // Among a curve's values an angle is skipped: the values keep their boxes.
+  editor->ClearEditor();
+  editor->ToggleLineCurve(0);
+  Script({Picked(10), "15.708", "\u0394=29\u00B039'19\"", "15.643", "100"});
+  UserDoubleClick(editor->txtBearingArc(0));
+  EXPECT_EQ(editor->txtArc(0).Text(), "15.708");
+  EXPECT_EQ(editor->txtChord(0).Text(), "15.643");
+  EXPECT_EQ(editor->txtRadius(0).Text(), "100");
+
+  // A whole plat curve label picked after a line course: the angle reaches
+  // no box. Its radius and arc length are the values after the line's
+  // direction, so the group of three makes row 0 a curve row; the chord
+  // bearing and chord make row 1.
+  editor->ClearEditor();
+  cad.ScriptSelection({{"AcDbText", Picked(10) + " 100"}, {"AcDbMText", test_data::kWholeCurveLabel}});
+  UserDoubleClick(editor->txtBearingLine(0));
+  ASSERT_TRUE(editor->frameArc(0).Visible());
+  EXPECT_EQ(editor->txtBearingArc(0).Text(), Shown(10));
+  EXPECT_EQ(editor->txtArc(0).Text(), "100");
+  EXPECT_EQ(editor->txtChord(0).Text(), "300.00");
+  EXPECT_EQ(editor->txtRadius(0).Text(), "155.27");
+  EXPECT_EQ(editor->txtBearingLine(1).Text(), "S70\u00B040'48\"E");
+  EXPECT_EQ(editor->txtDistanceLine(1).Text(), "153.55");
+  EXPECT_EQ(editor->txtBearingLine(2).Text(), "");
+}
+
+// Typographic minute and second marks, as drawings of code page 1252 write
+// them (’ ” and the primes ′ ″), read as the marks: the direction is found
+// and placed with the plain marks.
+TEST_F(GrabTest, TypographicMinuteAndSecondMarksAreTheMarks) {
+  struct Case {
+    const char* what;
+    bool bearing;
+    std::string text;
+    std::string direction;
+    // The name box: a pick that starts with a direction keeps it.
+    std::string name = "Lot 3";
+  };
+  const std::vector<Case> cases = {
+      {"curly, with blanks", true, "N 45\u00B030\u201915\u201D E 100", "N45\u00B030'15\"E"},
+      {"primes, with blanks", true, "N 45%%d30\u203215\u2033 E 100", "N45\u00B030'15\"E"},
+      {"curly, one word", true, "S45\u00B030\u201915\u201DW 100", "S45\u00B030'15\"W"},
+      {"primes, one word", true, "S45%%d30\u203215\u2033W 100", "S45\u00B030'15\"W"},
+      {"azimuth, curly, after a word", false, "AZ 45\u00B030\u201915\u201D 100", "45\u00B030'15\"", "AZ"},
+      {"azimuth, primes, one word", false, "245%%d30\u203215\u2033 100", "245\u00B030'15\""},
+  };
+  OpenForGrab();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program().ProjectSettings.Bearing = c.bearing;
+    editor->ShowProjectSettings();
+    editor->ClearEditor();
+    editor->txtParcel.SetText("Lot 3");
+    Script({c.text});
+    UserDoubleClick(editor->txtParcel);
+    EXPECT_EQ(editor->txtBearingLine(0).Text(), c.direction);
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100");
+    EXPECT_EQ(editor->txtParcel.Text(), c.name);
+  }
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 

@@ -224,6 +224,16 @@ const ViewerCase kViewerCases[] = {
     {"270° 0' 0\" 50.5", false, {"270°0'0\"", "50.5"}, {"90°0'0\"", "50.5"}},
     {"R=150.00", false, {"R", "150.00"}, {"R", "150.00"}},
     {"S 45°30'15\" W 120.00", false, {"S", "45°30'15\"", "W", "120.00"}, {"S", "225°30'15\"", "W", "120.00"}},
+    // Typographic minute and second marks (’ and ′, ” and ″) read as the
+    // plain ones in directions, which are written with them; other words
+    // keep them.
+    {"N 45°30’15” E 100", true, {"N45°30'15\"E", "100"}, {"S45°30'15\"W", "100"}},
+    {"N 45 %%D 30 ′ 15 ″ E", true, {"N45%%D30'15\"E"}, {"S45%%D30'15\"W"}},
+    {"S45%%d30’15”W", true, {"S45%%d30'15\"W"}, {"N45%%d30'15\"E"}},
+    {"LOT 5 O’Hara N 1°0′0″ W", true, {"LOT", "5", "O’Hara", "N1°0'0\"W"}, {"LOT", "5", "O’Hara", "S1°0'0\"E"}},
+    {"“Lot 5” 100’", true, {"“Lot", "5”", "100’"}, {"“Lot", "5”", "100’"}},
+    {"45°30’15” 100", false, {"45°30'15\"", "100"}, {"225°30'15\"", "100"}},
+    {"AZ 45° 30′ 15″ 100", false, {"AZ", "45°30'15\"", "100"}, {"AZ", "225°30'15\"", "100"}},
 };
 
 TEST(TokensTest, ViewerPicksInBothModesWithEitherButton) {
@@ -238,6 +248,69 @@ TEST(TokensTest, ViewerLeftButtonInBearingModeReadsAsTheCadPick) {
   for (const TokenCase& c : kTokenCases) {
     const DirectionSettings directions{true, c.degreeSymbol};
     EXPECT_EQ(ViewerTextToTokens(c.text, 1, directions), c.tokens) << c.text;
+  }
+}
+
+// The CAD link's picks read the typographic marks as the viewer's do (the
+// viewer's cases are in kViewerCases); a word that is an azimuth with them
+// is written with the plain marks although the CAD link looks for bearings.
+TEST(TokensTest, TypographicMarksAreTheMarksInDirections) {
+  const TokenCase cases[] = {
+      {"N 45°30’15” E 100", {"N45°30'15\"E", "100"}},
+      {"LOT 5 O’Hara S45%%d30′15″W", {"LOT", "5", "O’Hara", "S45%%d30'15\"W"}},
+      {"\u0394 29°39’19”", {"\u0394", "29°39'19\""}},
+  };
+  for (const TokenCase& c : cases) {
+    Tokens tokens;
+    AppendTextTokens(c.text, TokenSettings{c.degreeSymbol}, tokens);
+    EXPECT_EQ(tokens, c.tokens) << c.text;
+  }
+  PatternSpan span;
+  EXPECT_TRUE(FindBearingPattern(span, "LOT N 45°30’15” E", "%%D"));
+  EXPECT_EQ(span.start, 5);
+  EXPECT_EQ(span.end, 17);
+  span = {};
+  EXPECT_TRUE(FindAzimuthPattern(span, "AZ 45°30′15″", "%%D"));
+  EXPECT_EQ(span.start, 4);
+  EXPECT_EQ(span.end, 12);
+  EXPECT_EQ(WithPlainMarks("30’15” 30′15″ O’Brien"), "30'15\" 30'15\" O'Brien");
+}
+
+// An angle that is no direction and a fraction hold no value: their digits
+// read as one number would be a wrong length.
+TEST(TokensTest, AnglesAndFractionsAreNoValues) {
+  struct Case {
+    const char* token;
+    bool value;
+    const char* degreeSymbol = "%%D";
+  };
+  const Case cases[] = {
+      {"100.00", true},
+      {"300.00'", true},
+      {"45\"", true},
+      {"0", true},
+      {"R", false},
+      {"", false},
+      {"29°39'19\"", false},
+      {"29ø39'", false},
+      {"30%%d00'00\"", false},
+      {"30%%D", false},
+      // The project's code is a degree mark, the drawing's "%%d" always.
+      {"12deg30'", false, "deg"},
+      {"12DEG", false, "deg"},
+      {"12deg", true},
+      {"29%%d39'", false, "deg"},
+      {"1/2", false},
+      {"121/2", false},
+      {"3\u00BD", false},
+      {"7\u20448", false},
+      {"1\u22154", false},
+      {"\u2157", false},
+      // A direction holds a degree mark: the callers tell it apart first.
+      {"N45°30'15\"E", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValueToken(c.token, c.degreeSymbol), c.value) << c.token << " code " << c.degreeSymbol;
   }
 }
 

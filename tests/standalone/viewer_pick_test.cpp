@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "platform/viewer/drawing.h"
 #include "platform/viewer/reader.h"
 #include "standalone/standalone_link_services.h"
+#include "support/curve_label_picks.h"
 #include "viewer_fixture.h"
 
 // Placing picked tokens in the editor's course boxes, and picks through the
@@ -192,6 +194,106 @@ TEST_F(PickTest, AFontCodedLabelFillsItsCourse) {
   EXPECT_EQ(editor->txtDistanceLine(0).Text(), "98.76");
   EXPECT_EQ(editor->txtBearingLine(1).Text(), "N12" + kDeg + "34'56\"W");
   EXPECT_EQ(editor->txtDistanceLine(1).Text(), "98.76");
+}
+
+// The parts of a plat's curve label picked at a course's distance, and the
+// whole label picked after a line course: an angle that is no direction and
+// a fraction are no lengths (their digits would read 293919, 300000 or 12).
+TEST_F(PickTest, AnglesAndFractionsAreNoLengths) {
+  const std::vector<test_data::CurveLabelPick>& cases = test_data::CurveLabelParts();
+  viewer::testing::Pairs entities = Text("A0", "0", 0, 60, 2, 0, "N 10%%D0'0\" E 100");
+  const viewer::testing::Pairs whole = viewer::testing::MText("A1", "0", 0, 80, 2, test_data::kWholeCurveLabel);
+  entities.insert(entities.end(), whole.begin(), whole.end());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const viewer::testing::Pairs m =
+        viewer::testing::MText("B" + std::to_string(i), "0", 0, 100.0 + 10.0 * i, 2, cases[i].text);
+    entities.insert(entities.end(), m.begin(), m.end());
+  }
+  ASSERT_EQ(Load(Dxf("plat.dxf", LayerTable({{"0", 7, 0}}), entities)), 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const test_data::CurveLabelPick& c = cases[i];
+    SCOPED_TRACE(c.text);
+    Fresh();
+    editor->txtBearingLine(0).SetFocus();
+    Place({"N10%%D0'0\"E"});
+    ASSERT_EQ(editor->ActiveControl(), &editor->txtDistanceLine(0));
+    Press(1, vbLeftButton, 100.0 + 10.0 * i);
+    EXPECT_TRUE(editor->frameLine(0).Visible());
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), c.distance);
+    EXPECT_EQ(editor->txtBearingLine(1).Text(), c.next);
+    EXPECT_EQ(editor->txtParcel.Text(), "");
+  }
+
+  // At an arc value the angle is skipped and the box keeps the focus.
+  Fresh();
+  editor->ToggleLineCurve(0);
+  editor->txtArc(0).SetFocus();
+  Press(1, vbLeftButton, 100);
+  EXPECT_EQ(editor->txtArc(0).Text(), "");
+  EXPECT_EQ(editor->ActiveControl(), &editor->txtArc(0));
+
+  // The whole label after a line course: the angle reaches no box. Its
+  // radius and arc length arrive where the next direction is expected and
+  // make the line a curve; the chord bearing and chord fill row 1.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  Press(1, vbLeftButton, 60);
+  Press(1, vbLeftButton, 80);
+  ASSERT_TRUE(editor->frameArc(0).Visible());
+  EXPECT_EQ(editor->txtBearingArc(0).Text(), "N10" + kDeg + "0'0\"E");
+  EXPECT_EQ(editor->txtArc(0).Text(), "100");
+  EXPECT_EQ(editor->txtChord(0).Text(), "300.00");
+  EXPECT_EQ(editor->txtRadius(0).Text(), "155.27");
+  EXPECT_EQ(editor->txtBearingLine(1).Text(), "S70" + kDeg + "40'48\"E");
+  EXPECT_EQ(editor->txtDistanceLine(1).Text(), "153.55");
+  EXPECT_EQ(editor->txtParcel.Text(), "");
+}
+
+// Typographic minute and second marks read as the marks: a bearing written
+// with them in a drawing of code page 1252 (’ ”), or with the primes ′ ″, is
+// placed with the plain marks, also from the name box and reversed.
+TEST_F(PickTest, TypographicMinuteAndSecondMarksAreTheMarks) {
+  const std::string path = folder.File("marks 1252.dxf");
+  WriteFile(path, DxfText(Join({viewer::testing::Header("AC1015", "ANSI_1252"),
+                                Section("TABLES", LayerTable({{"0", 7, 0}})),
+                                Section("ENTITIES", Join({Text("C1", "0", 0, 60, 2, 0,
+                                                               "N 45\xB0" "30\x92" "15\x94 E 100"),
+                                                          Text("C2", "0", 0, 80, 2, 0,
+                                                               "S45%%d30\\U+203215\\U+2033W 100"),
+                                                          Text("C3", "0", 0, 100, 2, 0,
+                                                               "45\xB0" " 30\x92 15\x94 100")}))})) +
+                      Eof());
+  ASSERT_EQ(Load(path), 0);
+  struct Case {
+    const char* what;
+    bool bearing;
+    double y;
+    int button;
+    bool atName;
+    std::string direction;
+  };
+  const Case cases[] = {
+      {"curly, from the name box", true, 60, vbLeftButton, true, "N45" + kDeg + "30'15\"E"},
+      {"curly, at the direction", true, 60, vbLeftButton, false, "N45" + kDeg + "30'15\"E"},
+      {"curly, reversed", true, 60, vbRightButton, false, "S45" + kDeg + "30'15\"W"},
+      {"primes, no blanks", true, 80, vbLeftButton, false, "S45" + kDeg + "30'15\"W"},
+      {"azimuth, curly", false, 100, vbLeftButton, false, "45" + kDeg + "30'15\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Program().ProjectSettings.Bearing = c.bearing;
+    Fresh();
+    if (c.atName) {
+      editor->txtParcel.SetFocus();
+    } else {
+      editor->txtBearingLine(0).SetFocus();
+    }
+    Press(1, c.button, c.y);
+    EXPECT_EQ(editor->txtParcel.Text(), "");
+    EXPECT_EQ(editor->txtBearingLine(0).Text(), c.direction);
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100");
+  }
+  Program().ProjectSettings.Bearing = true;
 }
 
 // Once the editor is gone a press only pans: there is no focus record left
@@ -404,8 +506,10 @@ TEST_F(PlaceTokenTest, DwgAndDgnTextsArePicked) {
       // hold no number and are not placed in the courses.
       {dwg, 1, vbLeftButton, true, "This", "", ""},
       {dwg, 2, vbLeftButton, true, "This", "", ""},
-      // A bearing without minutes and seconds is only words and a number.
-      {plan, 2, vbLeftButton, true, "N 45" + kDeg, "", ""},
+      // A bearing without minutes and seconds is only words and an angle,
+      // which is no number: the first word names the parcel, and the angle
+      // joins neither the name nor a course.
+      {plan, 2, vbLeftButton, true, "N", "", ""},
       {lot, 1, vbLeftButton, false, "", "N45" + kDeg + "30'15\"E", "100.00"},
       {lot, 2, vbRightButton, false, "", "S45" + kDeg + "30'15\"W", "100.00"},
       {twoLines, 1, vbLeftButton, false, "", "S45" + kDeg + "30'15\"W", "150.02"},

@@ -242,5 +242,22 @@ TEST_F(ConnectDrawTest, APickTurnsTheSelectionIntoTokens) {
   EXPECT_EQ(host.restored, 2);
 }
 
+// Labels as a plat writes them, in a drawing of code page 1252: a bearing
+// with typographic minute and second marks comes as one direction with the
+// plain marks; a curve label's lines give their words and values.
+TEST_F(ConnectDrawTest, APickReadsTypographicMarksAndCurveLabels) {
+  DrawAutomation automation(options);
+  cadlink::CadLink link(automation, cadlink::PolicyFor(Edition::A2004), host);
+  Program().DrawingPath = viewer::testing::Fixture("curve_labels_1252.dxf");
+  ASSERT_EQ(link.ConnectCAD(), cadlink::kLinked);
+  Remember(automation);
+  Input(automation, {Click(-58, 21), Click(62, 108), Press("Enter")});
+  const auto tokens = link.PickTextsInCad();
+  ASSERT_TRUE(tokens);
+  EXPECT_EQ(*tokens, (std::vector<std::string>{"N45\u00B030'15\"E", "120.00", "\u0394", "29%%D39'19\"", "R",
+                                               "300.00'", "L", "155.27'", "CB", "S70%%D40'48\"E", "CH",
+                                               "153.55'"}));
+}
+
 }  // namespace
 }  // namespace korvalo::cad::test
