@@ -1,7 +1,9 @@
 // Picked drawing text through the tokeniser. The first byte chooses the
 // degree code, the rest is the text. Checks that no character is lost or
-// invented: the tokens joined equal the cleaned text without its blanks,
-// no token holds a blank, and a recognised bearing lies inside the text.
+// invented: the tokens joined equal the cleaned text without its blanks (a
+// direction's typographic minute and second marks written as the plain
+// ones), no token holds a blank, and a recognised bearing lies inside the
+// text.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(token.find(' ') == std::string::npos, "a token holds a blank", text);
     joined += token;
   }
-  Check(joined == utf8::RemoveBlanks(cleaned), "tokens differ from the cleaned text", text);
+  Check(geometry::WithPlainMarks(joined) == geometry::WithPlainMarks(utf8::RemoveBlanks(cleaned)),
+        "tokens differ from the cleaned text", text);
   Check(!tokens.empty() || cleaned.find(' ') != std::string::npos,
         "a text without blanks gave no token", text);
 

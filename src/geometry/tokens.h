@@ -43,10 +43,9 @@ struct PatternSpan {
 
 // Finds a quadrant bearing anywhere in the text: N or S, degrees, a degree
 // sign, minutes, "'" (or ’ ′), seconds, the second mark '"' (or ” ″), then E
-// or W, with blanks
-// allowed between the parts. The letters are read in either case; the degree
-// sign is U+00B0, U+00F8 or an occurrence of degreeSymbol (the drawing code,
-// compared without regard to case; ignored when empty).
+// or W, with blanks allowed between the parts. The letters are read in either
+// case; the degree sign is U+00B0, U+00F8 or an occurrence of degreeSymbol
+// (the drawing code, compared without regard to case; ignored when empty).
 //
 // span.start is only changed once an N or S has been met; an N or S that
 // interrupts a partial bearing restarts the match but keeps the earlier
@@ -75,10 +74,9 @@ std::string CleanPickedText(std::string_view text);
 
 // Finds an azimuth written in full anywhere in the text: degrees, a degree
 // sign, minutes, "'" (or ’ ′), seconds and the second mark '"' (or ” ″).
-// Blanks may stand after
-// the degree sign and before, between and after the minute and second digits,
-// not among the degree digits. The degree sign is read as by
-// FindBearingPattern.
+// Blanks may stand after the degree sign and before, between and after the
+// minute and second digits, not among the degree digits. The degree sign is
+// read as by FindBearingPattern.
 //
 // span.start is the position of the first degree digit of the last attempt
 // begun; span.end, set only on a find, the position of the second mark.
