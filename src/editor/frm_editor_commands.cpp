@@ -11,6 +11,7 @@
 #include "platform/dao/dao.h"
 #include "storage/parcel_save.h"
 #include "storage/program_state.h"
+#include "storage/project_check.h"
 
 // The editor window: the editing state, the two modes, the parcel commands,
 // the invert buttons, the zoom, and the window's activation and unload.
@@ -37,7 +38,7 @@ bool DeleteStoredParcel(const std::string& projectPath, ParcelId id) {
     tx.Commit();
     return true;
   } catch (const dao::DaoError& e) {
-    MsgBox("The parcel could not be deleted.\nError " + std::to_string(e.Number()) + ": " + e.what() +
+    MsgBox("The parcel could not be deleted.\n" + ProjectFailureCause(projectPath, e) +
                "\nNothing was changed in the project.",
            vbOKOnly + vbCritical);
     return false;

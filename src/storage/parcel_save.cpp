@@ -6,6 +6,7 @@
 #include "common/utf8.h"
 #include "storage/messages.h"
 #include "storage/program_state.h"
+#include "storage/project_check.h"
 
 namespace korvalo {
 namespace {
@@ -26,12 +27,9 @@ int PlusOf(const CourseRow& row) {
   return 2;
 }
 
-std::string ErrorText(const dao::DaoError& e) {
-  return "Error " + std::to_string(e.Number()) + ": " + e.what();
-}
-
-void ReportNotSaved(const dao::DaoError& e) {
-  Notify("The parcel could not be saved.\n" + ErrorText(e) + "\nNothing was changed in the project.",
+void ReportNotSaved(const std::string& projectPath, const dao::DaoError& e) {
+  Notify("The parcel could not be saved.\n" + ProjectFailureCause(projectPath, e) +
+             "\nNothing was changed in the project.",
          MessageIcon::Critical);
 }
 
@@ -166,7 +164,7 @@ std::optional<ParcelId> SaveNewParcel(const ParcelStoreContext& context, const P
     tx.Commit();
     return id;
   } catch (const dao::DaoError& e) {
-    ReportNotSaved(e);
+    ReportNotSaved(context.projectPath, e);
     return std::nullopt;
   }
 }
@@ -208,7 +206,7 @@ bool SaveExistingParcel(const ParcelStoreContext& context, ParcelId currentParce
     tx.Commit();
     return true;
   } catch (const dao::DaoError& e) {
-    ReportNotSaved(e);
+    ReportNotSaved(context.projectPath, e);
     return false;
   }
 }
@@ -274,7 +272,7 @@ LoadedParcel LoadParcel(const ParcelStoreContext& context, ParcelId parcelId) {
     }
     loaded.status = LoadStatus::Loaded;
   } catch (const dao::DaoError& e) {
-    Notify("The parcel could not be read.\n" + ErrorText(e), MessageIcon::Critical);
+    Notify("The parcel could not be read.\n" + ProjectFailureCause(context.projectPath, e), MessageIcon::Critical);
     loaded = LoadedParcel{};
   }
   return loaded;

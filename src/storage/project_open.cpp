@@ -6,6 +6,7 @@
 #include "platform/dao/dao.h"
 #include "storage/messages.h"
 #include "storage/program_state.h"
+#include "storage/project_check.h"
 #include "storage/project_db.h"
 #include "storage/project_settings.h"
 
@@ -20,6 +21,12 @@ bool ReadProjectDrawing() {
     // parcel read through a damaged index would show no courses, or those
     // of another parcel.
     db.VerifyFile();
+    // So is a file that lacks a table or field a project needs: the first
+    // parcel read or saved would fail on it.
+    if (const std::string problem = ProjectSchemaProblem(db); !problem.empty()) {
+      Notify(IncompleteProjectText(program.ProjectPath, problem));
+      return false;
+    }
     std::string stored;
     {
       dao::Recordset rs = db.OpenRecordset("tblSetting");
@@ -93,10 +100,27 @@ std::string ProjectUnreadableText(const std::string& path, int errorNumber) {
   }
 }
 
+std::string IncompleteProjectText(const std::string& path, const std::string& problem) {
+  return "Can't open the project: " + path + "\n" + problem + " Nothing was changed in it.";
+}
+
 bool UpgradeProjectSchema(const std::string& path) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return true;
   try {
+    // A damaged file, and one that lacks what a project needs, is told as
+    // it stands (as the reading step tells it): the upgrade would write
+    // into it first.
+    std::string problem;
+    {
+      dao::Database db = dao::Database::Open(path);
+      db.VerifyFile();
+      problem = ProjectSchemaProblem(db);
+    }
+    if (!problem.empty()) {
+      Notify(IncompleteProjectText(path, problem));
+      return false;
+    }
     clsDBUpdate update(path);
     update.procCheckAndUpdate();
     return true;

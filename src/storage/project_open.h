@@ -16,19 +16,25 @@ namespace korvalo {
 // does not write, is read and told (NewerProjectText,
 // ReadOnlyFormatProjectText): it is opened for viewing only. A damaged file
 // (a damaged page, an index that misses rows of its table) is found here and
-// refused with its message.
+// refused with its message, and so is a file that lacks a table or field a
+// project needs (IncompleteProjectText).
 bool ReadProjectDrawing();
 
 // Brings the schema of the project file at `path` up to date when the file
 // exists. Returns false, after saying why, when the file is there but cannot
 // be opened or upgraded (not a project file, damaged, held by another
-// program); nothing is changed then. A file that cannot be written is left
-// as it is and answers true: it opens for viewing.
+// program, lacking a table or field a project needs); nothing is changed
+// then. A file that cannot be written is left as it is and answers true: it
+// opens for viewing.
 bool UpgradeProjectSchema(const std::string& path);
 // The message of a project file that cannot be opened or upgraded: "Can't
 // open the project: ", the path, and on the next line the reason the
 // database layer gives (damaged, not allowed to read, in use, ...).
 std::string ProjectUnreadableText(const std::string& path, int errorNumber);
+// The message of a project file that lacks a table or field a project
+// needs: "Can't open the project: ", the path, and on the next line what it
+// lacks (ProjectSchemaProblem) and that nothing was changed in it.
+std::string IncompleteProjectText(const std::string& path, const std::string& problem);
 // The message of a project that a newer version made (opened for viewing).
 std::string NewerProjectText(const std::string& path);
 // The message of a project whose file header marks a database format that

@@ -152,11 +152,13 @@ TEST_F(HostileTest, ForeignAndDamagedFilesAreToldAndLeftAlone) {
 
   // Files that are no project, and copies of the project harmed so that
   // they cannot be read truly (empty, a format or layout that does not
-  // read, a courses index that misses Lot A's courses).
+  // read, a courses index that misses Lot A's courses, a table or field a
+  // project needs dropped).
   struct Foreign {
     std::string label;
     std::function<void(const std::string&)> make;
     int error;  // the cause told
+    std::string lacks = {};  // or what the file lacks of a project
   };
   std::vector<Foreign> foreign = {
       {"text file", [](const std::string& f) { Write(f, "hello\nworld\n"); }, dao::err::kNotADatabase},
@@ -169,7 +171,7 @@ TEST_F(HostileTest, ForeignAndDamagedFilesAreToldAndLeftAlone) {
                          std::filesystem::copy_file(good, f);
                          apply(f);
                        },
-                       harm.error});
+                       harm.error, harm.lacks});
   }
   for (const Foreign& c : foreign) {
     SCOPED_TRACE(c.label);
@@ -179,7 +181,7 @@ TEST_F(HostileTest, ForeignAndDamagedFilesAreToldAndLeftAlone) {
     r.seen.clear();
     r.openAnswer = file;
     UserChooseMenu(e->mnuOpen);
-    EXPECT_TRUE(Saw(r.seen, ProjectUnreadableText(file, c.error))) << (r.seen.empty() ? "" : r.seen.back());
+    EXPECT_TRUE(Saw(r.seen, damaged_projects::Told(c.error, c.lacks, file))) << (r.seen.empty() ? "" : r.seen.back());
     EXPECT_FALSE(SawUnknownError(r.seen));
     EXPECT_EQ(Program().ProjectPath, good);
     EXPECT_EQ(Figures(), "0 | 10000 | Perfect");

@@ -664,6 +664,8 @@ TEST_F(ParcelEditorTest, DeleteAnsweredNoOrFailingLeavesEverything) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1].buttons, vbOKOnly + vbCritical);
   EXPECT_NE(boxes[1].text.find("could not be deleted"), std::string::npos) << boxes[1].text;
+  EXPECT_NE(boxes[1].text.find("\nA rule of the project file refused the change."), std::string::npos) << boxes[1].text;
+  EXPECT_EQ(boxes[1].text.find("Error"), std::string::npos) << boxes[1].text;
   // The courses deleted before the failure came back with the rollback.
   EXPECT_EQ(Count("tblMeasurements"), courses);
   EXPECT_EQ(ListTexts(), (std::vector<std::string>{" Lot A", " Lot B"}));

@@ -89,7 +89,8 @@ TEST_F(MainCommandsTest, OpenKeepsThePreviousProjectUntilTheNewOneReads) {
 
 // Copies of a project harmed so that they cannot be read truly (empty, a
 // format or layout that does not read, a courses index that misses a
-// parcel): the cause told, the open project kept, the file unchanged. One
+// parcel, a table or field a project needs dropped): the cause told, the
+// open project kept, the file unchanged. One
 // whose header asks for a newer writer opens for viewing and says so.
 TEST_F(MainCommandsTest, OpenTellsWhyAHarmedProjectCannotBeRead) {
   ParcelToSave square;
@@ -110,7 +111,7 @@ TEST_F(MainCommandsTest, OpenTellsWhyAHarmedProjectCannotBeRead) {
     std::filesystem::copy_file(project, file);
     harm.apply(file);
     const std::string bytes = damaged_projects::FileBytes(file);
-    prompts.ExpectOpenFile(file).ExpectMsgBox(ProjectUnreadableText(file, harm.error), vbOKOnly);
+    prompts.ExpectOpenFile(file).ExpectMsgBox(damaged_projects::Told(harm, file), vbOKOnly);
     commands->mnuOpen_Click();
     EXPECT_EQ(prompts.Pending(), 0);
     EXPECT_EQ(Program().ProjectPath, project);

@@ -217,9 +217,11 @@ TEST_F(ProjectFilesTest, ANewerProjectOpensForViewingAndIsNeverWritten) {
 }
 
 // A file that is empty, in a database format the engine cannot read, whose
-// layout record does not read, or whose courses index misses a parcel: every
-// road tells the true cause and opens nothing, and the file keeps every byte
-// (a layout that does not read is not taken for an older one and upgraded).
+// layout record does not read, whose courses index misses a parcel, or that
+// lacks a table or field a project needs: every road tells the true cause and
+// opens nothing, and the file keeps every byte (a layout that does not read
+// is not taken for an older one and upgraded, a file without its courses is
+// not given NonTang or the courses index).
 TEST_F(ProjectFilesTest, UnreadableFormatsLayoutsAndIndexesAreToldAndNeverWritten) {
   const std::string good = Project("Sound", 2);
   int n = 0;
@@ -230,7 +232,7 @@ TEST_F(ProjectFilesTest, UnreadableFormatsLayoutsAndIndexesAreToldAndNeverWritte
     harm.apply(file);
     const std::string before = Bytes(file);
     const std::vector<std::string> entries = Entries(dir.Path());
-    const std::string expected = ProjectUnreadableText(file, harm.error);
+    const std::string expected = damaged_projects::Told(harm, file);
     EXPECT_EQ(OpenRoadTexts(file), (std::vector<std::string>{expected, expected}));
     EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
     EXPECT_EQ(Entries(dir.Path()), entries);
@@ -300,10 +302,66 @@ TEST_F(ProjectFilesTest, ADamagedFileRefusesTheFirstWrite) {
     messages.clear();
     EXPECT_FALSE(SaveNewLine(path));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(Texts()[0].find("Error 3049: The file '" + path + "' is damaged"), std::string::npos) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("\nThe file '" + path + "' is damaged"), std::string::npos) << Texts()[0];
+    EXPECT_EQ(Texts()[0].find("Error"), std::string::npos) << Texts()[0];
     EXPECT_EQ(Texts()[0].find("no such column"), std::string::npos) << Texts()[0];
     EXPECT_TRUE(Bytes(path) == before) << "the damaged file was written";
   }
+}
+
+// A save or a read the file refuses says why in plain words, never with the
+// engine's number: a table or field of the parcels gone since the project
+// was opened (named as the open names it), a text longer than its field. The
+// file keeps every byte.
+TEST_F(ProjectFilesTest, ARefusedSaveOrReadTellsThePlainCause) {
+  const std::string good = Project("Sound", 1);
+  const std::string harmed = " it was damaged or changed by another program.";
+  struct Case {
+    const char* what;
+    std::string sql;  // run with SQLite itself after the open
+    std::string direction;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {"the courses' table dropped", "DROP TABLE tblMeasurements", "N0\u00B0E",
+       "The file has no table of the parcels' courses (tblMeasurements):" + harmed},
+      {"the parcels' table dropped", "DROP TABLE tblParcel", "N0\u00B0E",
+       "The file has no table of the parcels (tblParcel):" + harmed},
+      {"a field of the courses dropped",
+       damaged_projects::WithoutRules("tblMeasurements", "ALTER TABLE tblMeasurements DROP COLUMN Direction"),
+       "N0\u00B0E", "The table of the parcels' courses (tblMeasurements) has no field Direction:" + harmed},
+      {"a direction longer than its field", "", std::string(60, 'N'),
+       "A text of the parcel is longer than the project's field Direction holds."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File("Changed" + std::to_string(n++) + ".kvx");
+    std::filesystem::copy_file(good, path);
+    if (!c.sql.empty()) {
+      ASSERT_EQ(damaged_projects::Run(path, c.sql), "");
+    }
+    const std::string before = Bytes(path);
+
+    messages.clear();
+    ParcelToSave p;
+    p.name = "Lot new";
+    p.rows = {CourseRow::Line(c.direction, "100"), CourseRow::Line("S0\u00B0E", "100")};
+    p.rows.resize(80);
+    EXPECT_FALSE(SaveNewParcel({path, 2, 80, Edition::A2004}, p));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The parcel could not be saved.\n" + c.cause +
+                                                "\nNothing was changed in the project."});
+    EXPECT_TRUE(Bytes(path) == before) << "the file was changed";
+  }
+
+  // A parcel read from a project whose courses' table went meanwhile.
+  const std::string path = dir.File("Read.kvx");
+  std::filesystem::copy_file(good, path);
+  ASSERT_EQ(damaged_projects::Run(path, "DROP TABLE tblMeasurements"), "");
+  messages.clear();
+  EXPECT_EQ(LoadParcel({path, 2, 80, Edition::A2004}, 1).status, LoadStatus::Failed);
+  EXPECT_EQ(Texts(), std::vector<std::string>{"The parcel could not be read.\nThe file has no table of the "
+                                              "parcels' courses (tblMeasurements):" + harmed});
 }
 
 // What builds of projects left when their process died goes with the next
@@ -440,6 +498,7 @@ TEST_F(ProjectFilesTest, ReadOnlyProjectsAndFoldersAreToldTruly) {
   EXPECT_FALSE(SaveNewParcel({fromStandalone, 2, 80, Edition::A2004}, p));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(Texts()[0].find("read-only"), std::string::npos) << Texts()[0];
+  EXPECT_EQ(Texts()[0].find("Error"), std::string::npos) << Texts()[0];
   EXPECT_TRUE(Bytes(fromStandalone) == before);
 }
 

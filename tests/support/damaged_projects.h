@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dao/dao.h"
+#include "storage/project_open.h"
 #include "storage/schema.h"
 
 // Project files harmed the way other programs, disks and careless users harm
@@ -78,18 +79,39 @@ inline bool MissParcelInCoursesIndex(const std::string& path, long long parcelId
 }
 
 // Harms after which a project cannot be opened at all, each with the error
-// the database layer answers. The file is a sound project (with the parcel
-// of id 1 and its courses) when the harm is done.
+// the database layer answers, or with what the file lacks of a project (the
+// database itself sound). The file is a sound project (with the parcel of id
+// 1 and its courses) when the harm is done.
 struct Harm {
   const char* what;
   std::function<void(const std::string&)> apply;
   int error;
+  std::string lacks = {};  // the line the open tells; "" for the error's
 };
+
+// What every road that opens a project tells of a file so harmed.
+inline std::string Told(int error, const std::string& lacks, const std::string& file) {
+  return lacks.empty() ? korvalo::ProjectUnreadableText(file, error) : korvalo::IncompleteProjectText(file, lacks);
+}
+inline std::string Told(const Harm& harm, const std::string& file) { return Told(harm.error, harm.lacks, file); }
+
+// Runs the statements with the field rules of the table's rows dropped
+// first, as another program that rebuilds the table does (the rules name its
+// fields, so SQLite would refuse to drop one).
+inline std::string WithoutRules(const std::string& table, const std::string& statements) {
+  return "DROP TRIGGER IF EXISTS \"korvalo_rules_" + table + "_INSERT\"; DROP TRIGGER IF EXISTS \"korvalo_rules_" +
+         table + "_UPDATE\"; " + statements;
+}
 
 inline std::vector<Harm> UnopenableHarms() {
   namespace err = korvalo::dao::err;
-  const auto sql = [](const char* statements) {
-    return [statements](const std::string& path) { Run(path, statements); };
+  const auto sql = [](const std::string& statements) {
+    return [statements](const std::string& path) {
+      if (const std::string error = Run(path, statements); !error.empty()) throw std::runtime_error(error);
+    };
+  };
+  const auto change = [sql](const std::string& table, const std::string& statements) {
+    return sql(WithoutRules(table, statements));
   };
   return {
       {"an empty file", [](const std::string& path) { std::ofstream(path, std::ios::binary | std::ios::trunc); },
@@ -109,6 +131,35 @@ inline std::vector<Harm> UnopenableHarms() {
          if (!MissParcelInCoursesIndex(path, 1)) throw std::runtime_error("the index could not be damaged");
        },
        err::kDatabaseDamaged},
+      {"no table of courses", sql("DROP TABLE tblMeasurements"), 0,
+       "The file has no table of the parcels' courses (tblMeasurements): it was damaged or changed by another "
+       "program."},
+      {"no table of parcels", sql("DROP TABLE tblParcel"), 0,
+       "The file has no table of the parcels (tblParcel): it was damaged or changed by another program."},
+      {"no table of settings", sql("DROP TABLE tblSetting"), 0,
+       "The file has no table of the project's settings (tblSetting): it was damaged or changed by another "
+       "program."},
+      {"a field of the courses dropped", change("tblMeasurements", "ALTER TABLE tblMeasurements DROP COLUMN Direction"), 0,
+       "The table of the parcels' courses (tblMeasurements) has no field Direction: it was damaged or changed by "
+       "another program."},
+      {"a field of the parcels dropped", change("tblParcel", "ALTER TABLE tblParcel DROP COLUMN ClosureBearing"), 0,
+       "The table of the parcels (tblParcel) has no field ClosureBearing: it was damaged or changed by another "
+       "program."},
+      {"a setting dropped", change("tblSetting", "ALTER TABLE tblSetting DROP COLUMN SquareX"), 0,
+       "The table of the project's settings (tblSetting) has no field SquareX: it was damaged or changed by "
+       "another program."},
+      {"two settings swapped",
+       sql("ALTER TABLE tblSetting RENAME COLUMN txtArc TO Swapping; ALTER TABLE tblSetting RENAME COLUMN txtChord "
+           "TO txtArc; ALTER TABLE tblSetting RENAME COLUMN Swapping TO txtChord"),
+       0,
+       "The table of the project's settings (tblSetting) does not hold its fields in their order (field 1 is "
+       "txtChord, not txtArc): it was damaged or changed by another program."},
+      {"course directions held as numbers",
+       sql("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, '\"Direction\" TEXT(50)', "
+           "'\"Direction\" DOUBLE') WHERE name = 'tblMeasurements'; PRAGMA writable_schema = OFF;"),
+       0,
+       "The field Direction of the table of the parcels' courses (tblMeasurements) holds numbers where text "
+       "belongs: it was damaged or changed by another program."},
   };
 }
 

@@ -51,6 +51,12 @@ inline constexpr long kUnknownObject = 424;      // a number that names no live 
 inline constexpr int kApplicationObject = 1;
 // Window handles travel as JSON numbers: whole numbers up to 2^53.
 inline constexpr long long kMostWindowHandle = 1LL << 53;
+// A call's seq is a whole number within ±kMostSeq (a JSON number holds it
+// exactly); "obj" a whole number from 0. A call whose seq, obj, member name
+// ("call", a text) or arguments ("args", an array; none when missing) are of
+// another kind is refused with a failure that names the value, under the
+// seq as it came.
+inline constexpr long long kMostSeq = 1LL << 53;
 
 // What KorvaloDraw takes from its clients. A call is at most kLongestCall
 // bytes with its "\n" (the longest real call, a played test input, is a few

@@ -381,6 +381,18 @@ class RawClient {
     for (int i = 0; i < 100 && Open(); ++i) socket_.waitForDisconnected(100);
     return !Open();
   }
+  // Sends one call line and reads the line that answers it; nothing when no
+  // line comes within a few seconds.
+  std::optional<QJsonObject> Ask(const std::string& line) {
+    if (!Connected()) return std::nullopt;
+    socket_.write(QByteArray::fromStdString(line + "\n"));
+    socket_.flush();
+    for (int i = 0; i < 100 && !socket_.canReadLine(); ++i) {
+      if (!socket_.waitForReadyRead(100) && socket_.state() != QLocalSocket::ConnectedState) return std::nullopt;
+    }
+    if (!socket_.canReadLine()) return std::nullopt;
+    return wire::Parse(socket_.readLine().chopped(1));
+  }
   bool Open() const { return socket_.state() != QLocalSocket::UnconnectedState; }
   void Close() {
     socket_.disconnectFromServer();
@@ -524,6 +536,94 @@ TEST_F(DrawTest, NumbersOutOfRangeAreRefusedNamingTheValue) {
     }
   }
   EXPECT_EQ(State(automation)["windows"].toInt(), 1);
+}
+
+// A call whose parts are values of the wrong kind is refused with a line
+// that names the value, under the seq it came with: no window hidden by
+// "yes", no object -1 for an object that is no number, no seq -1 for a seq
+// that is none, no item of a set removed by a call that is refused.
+TEST_F(DrawTest, ValuesOfTheWrongKindAreRefusedNamingTheValue) {
+  ::signal(SIGPIPE, SIG_IGN);
+  DrawAutomation automation(options);
+  auto doc = Start(automation)->ActiveDocument();
+  doc->Open(File("pick.dxf", PickDrawing()));
+  auto set = doc->SelectionSets()->Add("SS1");
+  Input(automation, {Click(55, 11), Press("Enter")});  // the line
+  set->SelectOnScreen();
+  ASSERT_EQ(set->Count(), 1);
+
+  RawClient raw(SocketPath());
+  ASSERT_TRUE(raw.Hello());
+  const auto objectOf = [&](const std::string& call) {
+    const std::optional<QJsonObject> reply = raw.Ask(call);
+    return reply ? reply->value("value").toObject().value("obj").toInt(-1) : -1;
+  };
+  const std::string docId = std::to_string(objectOf(R"({"seq":2,"obj":1,"call":"ActiveDocument","args":[]})"));
+  const std::string setsId = std::to_string(objectOf(R"({"seq":3,"obj":)" + docId + R"(,"call":"SelectionSets"})"));
+  const std::string setId = std::to_string(objectOf(R"({"seq":4,"obj":)" + setsId + R"(,"call":"Item","args":["SS1"]})"));
+  const std::string entityId = std::to_string(objectOf(R"({"seq":5,"obj":)" + setId + R"(,"call":"Item","args":[0]})"));
+  ASSERT_NE(entityId, "-1");
+
+  struct Case {
+    std::string call;
+    QJsonValue seq;  // of the reply
+    int number;
+    std::string description;
+  };
+  const std::string remove = R"({"seq":9,"obj":)" + setId + R"(,"call":"RemoveItems","args":)";
+  const Case cases[] = {
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":["yes"]})", 9, 5,
+       R"(Type mismatch: true or false was expected, not "yes")"},
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":[1]})", 9, 5,
+       "Type mismatch: true or false was expected, not 1"},
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":[[]]})", 9, 5,
+       "Type mismatch: true or false was expected, not []"},
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":[null]})", 9, 5,
+       "Type mismatch: true or false was expected, not null"},
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":[]})", 9, 5, "Argument not optional"},
+      {R"({"seq":9,"obj":1,"call":"SetVisible","args":"false"})", 9, 5,
+       R"(Type mismatch: an array of arguments was expected, not "false")"},
+      {R"({"seq":9,"obj":2.5,"call":"Count","args":[]})", 9, 440, "Invalid object 2.5"},
+      {R"({"seq":9,"obj":-1,"call":"Count","args":[]})", 9, 440, "Invalid object -1"},
+      {R"({"seq":9,"obj":1e308,"call":"Count","args":[]})", 9, 440, "Invalid object 1e+308"},
+      {R"({"seq":9,"obj":"2","call":"Count","args":[]})", 9, 440,
+       R"(Type mismatch: an object number was expected, not "2")"},
+      {R"({"seq":9,"obj":null,"call":"Count","args":[]})", 9, 440,
+       "Type mismatch: an object number was expected, not null"},
+      {R"({"seq":9,"call":"Count","args":[]})", 9, 440, "The call names no object"},
+      {R"({"seq":9,"obj":2,"call":7,"args":[]})", 9, 440, "Type mismatch: a member name was expected, not 7"},
+      {R"({"seq":1e308,"obj":2,"call":"Count","args":[]})", 1e308, 440,
+       "Invalid seq 1e+308: a whole number was expected"},
+      {R"({"seq":7.5,"obj":2,"call":"Count","args":[]})", 7.5, 440, "Invalid seq 7.5: a whole number was expected"},
+      {R"({"seq":"7","obj":2,"call":"Count","args":[]})", "7", 440,
+       R"(Invalid seq "7": a whole number was expected)"},
+      {R"({"obj":2,"call":"Count","args":[]})", QJsonValue(), 440, "The call has no seq"},
+      {remove + R"(["all"]})", 9, 5, R"(Type mismatch: an array was expected, not "all")"},
+      {remove + "[[" + entityId + ",2.5]]}", 9, 5, "Invalid object 2.5 among the items"},
+      {remove + "[[" + entityId + R"(,")" + entityId + R"("]]})", 9, 5,
+       "Invalid object \"" + entityId + "\" among the items"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::optional<QJsonObject> reply = raw.Ask(c.call);
+    ASSERT_TRUE(reply) << "no answer";
+    const QJsonObject expected{{"seq", c.seq},
+                               {"ok", false},
+                               {"number", c.number},
+                               {"description", QString::fromStdString(c.description)}};
+    EXPECT_EQ(*reply, expected) << wire::Line(*reply).toStdString();
+  }
+  // Nothing was done by the refused calls, and the program goes on.
+  const QJsonObject state = State(automation);
+  EXPECT_EQ(state["windows"].toInt(), 1);
+  EXPECT_TRUE(state["visible"].toBool());
+  EXPECT_EQ(set->Count(), 1);
+  // The values of their kind are taken.
+  EXPECT_EQ(*raw.Ask(R"({"seq":10,"obj":1,"call":"SetVisible","args":[false]})"),
+            *wire::Parse(R"({"seq":10,"ok":true,"value":null})"));
+  EXPECT_FALSE(State(automation)["visible"].toBool());
+  EXPECT_EQ(*raw.Ask(remove + "[[" + entityId + "]]}"), *wire::Parse(R"({"seq":9,"ok":true,"value":null})"));
+  EXPECT_EQ(set->Count(), 0);
 }
 
 TEST(DrawWire, TheRuntimeFolderIsPrivate) {

@@ -69,6 +69,55 @@ int IntArg(const QJsonArray& args, int i, const std::string& what) {
       WholeArg(args, i, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), what));
 }
 
+// What a call names: its object, member and arguments. A value of the wrong
+// kind is refused (never taken as object -1 or as no arguments); a call
+// without arguments has none.
+struct CallParts {
+  int object = 0;
+  std::string member;
+  QJsonArray args;
+};
+
+CallParts PartsOf(const QJsonObject& call) {
+  CallParts parts;
+  const QJsonValue object = call.value("obj");
+  if (!object.isDouble()) {
+    throw Failure{wire::kAutomationError, object.isUndefined()
+                                              ? std::string("The call names no object")
+                                              : "Type mismatch: an object number was expected, not " +
+                                                    wire::WireText(object)};
+  }
+  const std::optional<long long> number = wire::WholeNumber(object, 0, std::numeric_limits<int>::max());
+  if (!number) throw Failure{wire::kAutomationError, "Invalid object " + wire::WireText(object)};
+  parts.object = static_cast<int>(*number);
+  const QJsonValue member = call.value("call");
+  if (!member.isString()) {
+    throw Failure{wire::kAutomationError, "Type mismatch: a member name was expected, not " + wire::WireText(member)};
+  }
+  parts.member = S(member.toString());
+  const QJsonValue args = call.value("args");
+  if (!args.isUndefined() && !args.isArray()) {
+    throw Failure{kBadArgument, "Type mismatch: an array of arguments was expected, not " + wire::WireText(args)};
+  }
+  parts.args = args.toArray();
+  return parts;
+}
+
+// True or false, and nothing else: "yes", 1, [] or null is no answer to
+// whether the windows show.
+bool BoolArg(const QJsonArray& args, int i) {
+  const QJsonValue v = Arg(args, i);
+  if (!v.isBool()) throw Failure{kBadArgument, "Type mismatch: true or false was expected, not " + wire::WireText(v)};
+  return v.toBool();
+}
+
+// An array argument.
+QJsonArray ArrayArg(const QJsonArray& args, int i) {
+  const QJsonValue v = Arg(args, i);
+  if (!v.isArray()) throw Failure{kBadArgument, "Type mismatch: an array was expected, not " + wire::WireText(v)};
+  return v.toArray();
+}
+
 [[noreturn]] void NoMember(const std::string& member) {
   throw Failure{kNoSuchMember, "Object doesn't support this property or method: " + member};
 }
@@ -211,20 +260,31 @@ void DrawApp::TakeCall(Connection& c, const QByteArray& line) {
     ReplyFailure(c, -1, Failure{wire::kAutomationError, "A call that could not be read"});
     return;
   }
-  const long long seq = call->value("seq").toInteger(-1);
+  // A call is answered under its own seq. One that is no whole number is
+  // refused, its reply carrying the value as it came: a client that sent it
+  // still knows which call was refused, and no other call is answered for it.
+  const QJsonValue seqValue = call->value("seq");
+  const std::optional<long long> seq = wire::WholeNumber(seqValue, -wire::kMostSeq, wire::kMostSeq);
+  if (!seq) {
+    ReplyFailure(c, seqValue.isUndefined() ? QJsonValue() : seqValue,
+                 Failure{wire::kAutomationError, seqValue.isUndefined()
+                                                     ? std::string("The call has no seq")
+                                                     : "Invalid seq " + wire::WireText(seqValue) +
+                                                           ": a whole number was expected"});
+    return;
+  }
   try {
-    const std::optional<QJsonValue> value = Dispatch(c, seq, call->value("obj").toInt(-1),
-                                                     S(call->value("call").toString()),
-                                                     call->value("args").toArray());
+    const CallParts parts = PartsOf(*call);
+    const std::optional<QJsonValue> value = Dispatch(c, *seq, parts.object, parts.member, parts.args);
     if (value) {
-      Reply(c, seq, *value);
+      Reply(c, *seq, *value);
     } else {
       c.waiting = true;
     }
   } catch (const Failure& failure) {
-    ReplyFailure(c, seq, failure);
+    ReplyFailure(c, *seq, failure);
   } catch (const std::exception& e) {
-    ReplyFailure(c, seq, Failure{wire::kAutomationError, e.what()});
+    ReplyFailure(c, *seq, Failure{wire::kAutomationError, e.what()});
   }
 }
 
@@ -239,7 +299,7 @@ void DrawApp::Reply(Connection& c, long long seq, const QJsonValue& value) {
   c.socket->flush();
 }
 
-void DrawApp::ReplyFailure(Connection& c, long long seq, const Failure& failure) {
+void DrawApp::ReplyFailure(Connection& c, const QJsonValue& seq, const Failure& failure) {
   c.socket->write(wire::Line(QJsonObject{{"seq", seq},
                                          {"ok", false},
                                          {"number", static_cast<qint64>(failure.number)},
@@ -372,7 +432,7 @@ std::optional<QJsonValue> DrawApp::Dispatch(Connection& c, long long seq, int ob
 std::optional<QJsonValue> DrawApp::Application(Connection&, long long, const std::string& member,
                                                const QJsonArray& args) {
   if (member == "SetVisible") {
-    const bool visible = Arg(args, 0).toBool();
+    const bool visible = BoolArg(args, 0);
     for (auto& w : windows_) w->SetVisible(visible);
     return QJsonValue();
   }
@@ -496,14 +556,20 @@ std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWin
     return Ref(EntityId(w, set.entities[static_cast<std::size_t>(index)]));
   }
   if (member == "RemoveItems") {
-    for (const QJsonValue& id : Arg(args, 0).toArray()) {
-      const auto it = objects_.find(id.toInt());
+    // Every item is checked before any goes: a refused call leaves the set
+    // as it was.
+    std::vector<int> indexes;
+    for (const QJsonValue& id : ArrayArg(args, 0)) {
+      const std::optional<long long> number = wire::WholeNumber(id, 0, std::numeric_limits<int>::max());
+      if (!number) throw Failure{kBadArgument, "Invalid object " + wire::WireText(id) + " among the items"};
+      const auto it = objects_.find(static_cast<int>(*number));
       const EntityRef* e = it == objects_.end() ? nullptr : std::get_if<EntityRef>(&it->second);
       if (!e || e->window != w.Id() || e->generation != w.Generation()) {
         throw Failure{wire::kUnknownObject, "Not an entity of this drawing"};
       }
-      std::erase(set.entities, e->index);
+      indexes.push_back(e->index);
     }
+    for (const int index : indexes) std::erase(set.entities, index);
     return QJsonValue();
   }
   NoMember(member);
@@ -574,6 +640,7 @@ QJsonValue DrawApp::TestState() {
   state["fullName"] = QString::fromStdString(w.FullName());
   state["view"] = QJsonArray{xmin, ymin, xmax, ymax};
   state["caption"] = QString::fromStdString(w.GetForm().Caption());
+  state["visible"] = w.GetForm().Visible();
   return state;
 }
 

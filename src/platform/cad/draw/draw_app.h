@@ -64,7 +64,9 @@ class DrawApp : public QObject {
   // Sets the connection's pause flag and takes its calls again after ms.
   void ReadLater(Connection& connection, int ms, bool Connection::*pause);
   void Reply(Connection& connection, long long seq, const QJsonValue& value);
-  void ReplyFailure(Connection& connection, long long seq, const Failure& failure);
+  // seq: the call's own, as it came (a number, or what a call that has none
+  // or a wrong one sent).
+  void ReplyFailure(Connection& connection, const QJsonValue& seq, const Failure& failure);
   void Dropped(Connection* connection);
   // Ends a connection KorvaloDraw serves no further: its client sent more
   // than the longest call, or leaves its replies unread.
