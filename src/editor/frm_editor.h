@@ -155,7 +155,9 @@ class FrmEditor : public forms::Form {
   void Show_Detail();
   // Check and store the grid: as a new parcel (the name box's name), or as
   // the update of the parcel shown (a rename when the list's text is not one
-  // of its entries). False, with the reasons shown, when nothing was stored.
+  // of its entries, or, where the name box names stored parcels, when its
+  // name is not the one the parcel was loaded under). False, with the
+  // reasons shown, when nothing was stored.
   bool SaveNewParcel();
   // The same under another name than the name box's.
   bool SaveNewParcel(const std::string& name);
@@ -519,6 +521,11 @@ class FrmEditor : public forms::Form {
   // The grid shows the stored parcel CurrentParcelID: it was loaded and the
   // grid has not been cleared since.
   bool storedParcelShown_ = false;
+  // The stored name of that parcel as it was loaded, which a save with the
+  // name box's text compares to tell an update from a rename.
+  std::string shownParcelName_;
+  // The program writes the shown parcel's name into the name box: no edit.
+  bool fillingNameBox_ = false;
   // Counts the loads of Show_Detail, so that a selection that loaded the
   // parcel already is not followed by a second load (and a second message).
   int detailLoads_ = 0;

@@ -50,7 +50,7 @@ void FrmEditor::WireRowRules() {
   txtParcel.OnClick = [this](int) { SetEditing(true); };
   // A name typed or pasted is an edit of the parcel, as a click is.
   txtParcel.OnChange = [this](int) {
-    if (txtParcel.HasFocus()) SetEditing(true);
+    if (txtParcel.HasFocus() && !fillingNameBox_) SetEditing(true);
   };
   txtParcel.OnDblClick = [this](int) { txtParcel_DblClick(); };
 }
