@@ -166,6 +166,10 @@ class FrmEditor : public forms::Form {
   // The grid shows the stored parcel CurrentParcelID (loaded, not cleared
   // since).
   bool StoredParcelShown() const { return storedParcelShown_; }
+  // A parcel the parcel commands may act on: one shown (a stored parcel, or
+  // courses on the grid), or one being entered (the editing state is on).
+  // Always, where the edition's commands act on the grid as it stands.
+  bool ParcelAtHand() const;
   // Reverses course directions so that the figure closes; nothing after a
   // direction was reversed by hand (ManualInvert).
   void AutoInverse();

@@ -750,6 +750,72 @@ TEST_F(SaveTest, AnEditedStoredParcelIsSavedInPlaceUnderItsShownName) {
   }
 }
 
+// The row button's pop-up offers its row commands only for a parcel shown
+// or being entered; with none, they are off (they would start editing a
+// parcel that is not there), and Delete asks about nothing.
+TEST_F(SaveTest, TheRowPopupAndDeleteActOnlyOnAParcel) {
+  enum class State { NoParcels, Cancelled, LastDeleted, Shown, Entered };
+  struct Case {
+    const char* what;
+    State state;
+    bool on;
+  };
+  const Case cases[] = {
+      {"a project without parcels", State::NoParcels, false},
+      {"after Cancel", State::Cancelled, false},
+      {"after the last parcel was deleted", State::LastDeleted, false},
+      {"a stored parcel shown", State::Shown, true},
+      {"a new parcel being entered", State::Entered, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(project);
+    ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Lots", dir.File("Lots.dwg")));
+    OpenProject();
+    if (c.state != State::NoParcels) {
+      editor->cmdInsert.OnClick(0);
+      editor->txtParcel.SetText("Block 7");
+      EnterSquare("100");
+      editor->cmdSave.OnClick(0);
+      CloseWindows();
+      OpenProject();
+      ASSERT_TRUE(editor->StoredParcelShown());
+    }
+    switch (c.state) {
+      case State::Cancelled:
+        testing::UserClick(editor->cmdEdit);
+        testing::UserClick(editor->cmdCancel);
+        break;
+      case State::LastDeleted:
+        prompts.ExpectMsgBox("Are you sure you want to delete the current parcel?", vbYesNo, vbYes);
+        testing::UserClick(editor->cmdDelete);
+        ASSERT_EQ(editor->cbxParcel.ListCount(), 0);
+        break;
+      case State::Entered: testing::UserClick(editor->cmdInsert); break;
+      default: break;
+    }
+    const bool editing = editor->Editing();
+    prompts.ExpectPopup("mnuPopup", "");
+    testing::UserMouseClick(editor->cmdNo(0), vbRightButton);
+    EXPECT_EQ(prompts.Pending(), 0);
+    for (const Menu* item : {&editor->mnuPopDelete, &editor->mnuPopInsertBefore, &editor->mnuPopInsertAfter,
+                             &editor->mnuPopChangeLineCurve, &editor->mnuPopFlipBearing}) {
+      EXPECT_EQ(item->Enabled(), c.on) << item->Name();
+    }
+    EXPECT_EQ(editor->Editing(), editing);
+    if (!c.on) {
+      // Delete, were any road to leave it on, asks nothing and deletes
+      // nothing.
+      const int stored = editor->cbxParcel.ListCount();
+      editor->cmdDelete.SetEnabled(true);
+      testing::UserClick(editor->cmdDelete);
+      EXPECT_EQ(editor->cbxParcel.ListCount(), stored);
+      EXPECT_EQ(korvalo::test::ReadProjectRows(project).size(), stored == 0 ? 0u : 5u);
+    }
+    CloseWindows();
+  }
+}
+
 // Auto is on while a parcel is edited, also with the Auto invert setting
 // on, and turns the course that runs back into the figure.
 TEST_F(SaveTest, AutoInvertsTheParcelBeingEdited) {
