@@ -90,6 +90,11 @@ class EditionPolicy {
   // The Auto button follows the editing state alone: a direction inverted
   // by hand leaves it as it is.
   virtual bool AutoButtonFollowsEditing() const { return false; }
+  // The row pop-up's row commands and the Delete button act only on a
+  // parcel, one shown or being entered: with none, the row commands are off
+  // and Delete asks nothing. Otherwise they act on the grid as it stands
+  // (courses entered into an emptied grid are a new parcel).
+  virtual bool ParcelCommandsNeedAParcel() const { return false; }
 };
 
 }  // namespace korvalo::editor

@@ -155,7 +155,9 @@ class FrmEditor : public forms::Form {
   void Show_Detail();
   // Check and store the grid: as a new parcel (the name box's name), or as
   // the update of the parcel shown (a rename when the list's text is not one
-  // of its entries). False, with the reasons shown, when nothing was stored.
+  // of its entries, or, where the name box names stored parcels, when its
+  // name is not the one the parcel was loaded under). False, with the
+  // reasons shown, when nothing was stored.
   bool SaveNewParcel();
   // The same under another name than the name box's.
   bool SaveNewParcel(const std::string& name);
@@ -164,6 +166,10 @@ class FrmEditor : public forms::Form {
   // The grid shows the stored parcel CurrentParcelID (loaded, not cleared
   // since).
   bool StoredParcelShown() const { return storedParcelShown_; }
+  // A parcel the parcel commands may act on: one shown (a stored parcel, or
+  // courses on the grid), or one being entered (the editing state is on).
+  // Always, where the edition's commands act on the grid as it stands.
+  bool ParcelAtHand() const;
   // Reverses course directions so that the figure closes; nothing after a
   // direction was reversed by hand (ManualInvert).
   void AutoInverse();
@@ -519,6 +525,11 @@ class FrmEditor : public forms::Form {
   // The grid shows the stored parcel CurrentParcelID: it was loaded and the
   // grid has not been cleared since.
   bool storedParcelShown_ = false;
+  // The stored name of that parcel as it was loaded, which a save with the
+  // name box's text compares to tell an update from a rename.
+  std::string shownParcelName_;
+  // The program writes the shown parcel's name into the name box: no edit.
+  bool fillingNameBox_ = false;
   // Counts the loads of Show_Detail, so that a selection that loaded the
   // parcel already is not followed by a second load (and a second message).
   int detailLoads_ = 0;

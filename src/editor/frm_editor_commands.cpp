@@ -306,8 +306,16 @@ void FrmEditor::cmdCancel_Click() {
   ManualInvert = false;
 }
 
+bool FrmEditor::ParcelAtHand() const {
+  if (!policy_ || !policy_->ParcelCommandsNeedAParcel()) return true;
+  if (storedParcelShown_ || Editing()) return true;
+  for (int k = 0; k < courseLimit_; ++k) {
+    if (grid_->RowHoldsCourse(k)) return true;
+  }
+  return false;
+}
+
 void FrmEditor::cmdDelete_Click() {
-  if (MsgBox("Are you sure you want to delete the current parcel?", vbYesNo) != vbYes) return;
   // The current parcel is the one a Save would write: while a stored parcel
   // is edited that is the parcel shown, whatever the list's text has become
   // meanwhile (a new name typed there is no entry of the list); otherwise the
@@ -323,6 +331,9 @@ void FrmEditor::cmdDelete_Click() {
   } else if (d >= 0) {
     target = static_cast<ParcelId>(cbxParcel.ItemData(d));
   }
+  // No question about a parcel that is not there.
+  if (!target && policy_ && policy_->ParcelCommandsNeedAParcel()) return;
+  if (MsgBox("Are you sure you want to delete the current parcel?", vbYesNo) != vbYes) return;
   if (target) {
     // A failure has been told; the project, the list and the grid stay.
     if (!DeleteStoredParcel(Program().ProjectPath, *target)) return;

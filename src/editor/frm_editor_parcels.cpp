@@ -177,6 +177,14 @@ void FrmEditor::Show_Detail() {
     frameLine(n).SetEnabled(true);
   }
   storedParcelShown_ = true;
+  shownParcelName_ = cbxParcel.List(index);
+  // Where the name box names stored parcels, it names the one shown, so that
+  // a save of its edits keeps its name (the grid's clearing emptied it).
+  if (policy_ && policy_->NameBoxNamesStoredParcel()) {
+    fillingNameBox_ = true;
+    txtParcel.SetText(shownParcelName_);
+    fillingNameBox_ = false;
+  }
   lblArea.SetCaption(loaded.areaText);
   lblClosure.SetCaption(loaded.closureText);
   CalcEnabled = true;
@@ -204,12 +212,13 @@ bool FrmEditor::SaveExistingParcel() {
   const std::string name = nameBox ? txtParcel.Text() : cbxParcel.Text();
   const std::optional<ParcelToSave> parcel = CheckedParcel(*this, name);
   if (!parcel) return false;
-  // A name other than the list's is a new name for the parcel shown: the
-  // name box's text that differs from the list's, or the list's text that is
-  // none of its entries. Either way the parcel written is the one loaded
-  // last: a selection the list took meanwhile is not followed (it is put
-  // back while editing).
-  const bool rename = nameBox ? name != cbxParcel.Text() : cbxParcel.ListIndex() < 0;
+  // A name other than the one shown is a new name for the parcel shown: the
+  // name box's name that is not the one the parcel was loaded under (a name
+  // that is stored the same, such as one with other leading blanks, is no
+  // new name), or the list's text that is none of its entries. Either way
+  // the parcel written is the one loaded last: a selection the list took
+  // meanwhile is not followed (it is put back while editing).
+  const bool rename = nameBox ? StoredParcelName(name) != shownParcelName_ : cbxParcel.ListIndex() < 0;
   if (!::korvalo::SaveExistingParcel(CurrentParcelContext(), CurrentParcelID, *parcel, rename)) {
     return false;
   }

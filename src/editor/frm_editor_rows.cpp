@@ -50,7 +50,7 @@ void FrmEditor::WireRowRules() {
   txtParcel.OnClick = [this](int) { SetEditing(true); };
   // A name typed or pasted is an edit of the parcel, as a click is.
   txtParcel.OnChange = [this](int) {
-    if (txtParcel.HasFocus()) SetEditing(true);
+    if (txtParcel.HasFocus() && !fillingNameBox_) SetEditing(true);
   };
   txtParcel.OnDblClick = [this](int) { txtParcel_DblClick(); };
 }
@@ -77,7 +77,12 @@ void FrmEditor::ShowRowMenu(int row) {
   step([&] {
     mnuPopChangeLineCurve.SetCaption(frameLine(row).Visible() ? "Change to curve"
                                                                : "Change to line");
-    mnuPopChangeLineCurve.SetEnabled(true);
+    // The row commands would start editing a parcel that is not there.
+    const bool rows = ParcelAtHand();
+    for (Menu* item : {&mnuPopDelete, &mnuPopInsertBefore, &mnuPopInsertAfter, &mnuPopChangeLineCurve,
+                       &mnuPopFlipBearing}) {
+      item->SetEnabled(rows);
+    }
   });
   // The focus makes the row current. When the press left a direction box
   // that does not read, the user has just answered for it and the box has

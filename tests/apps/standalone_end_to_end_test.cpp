@@ -410,10 +410,15 @@ TEST_F(StandaloneEndToEndTest, AStoredParcelIsNeverOverwrittenFromTheEmptiedList
   EXPECT_EQ(prompts.Pending(), 0);
   EXPECT_EQ(StoredParcels(project), before);
 
-  // The emptied grid can still be edited through the row button's pop-up:
-  // what is typed there and saved is a new parcel.
-  prompts.ExpectPopup("mnuPopup", "mnuPopFlipBearing");
+  // The row button's pop-up offers no row command on the emptied grid (it
+  // would start editing a parcel that is not there); New does, and what is
+  // typed then and saved is a new parcel.
+  prompts.ExpectPopup("mnuPopup", "");
   UserMouseClick(e->cmdNo(0), vbRightButton);
+  EXPECT_FALSE(e->mnuPopFlipBearing.Enabled());
+  EXPECT_FALSE(e->mnuPopDelete.Enabled());
+  EXPECT_FALSE(e->Editing());
+  UserClick(e->cmdInsert);
   ASSERT_TRUE(e->Editing());
   ASSERT_TRUE(e->txtParcel.Enabled());
   enterNewLot();

@@ -6,12 +6,14 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "geometry/auto_invert.h"
 #include "parcel_editor_fixture.h"
 #include "platform/forms/testing.h"
+#include "support/project_rows.h"
 
 // The parcel commands and the two modes through the real editor window over a
 // real project: the editing state, the mode switches and the link's answers,
@@ -537,6 +539,34 @@ TEST_F(ParcelEditorTest, ARenameReloadsTheListAndShowsTheParcelUnderItsNewName) 
   EXPECT_EQ(editor->txtDistanceLine(0).Text(), "90");
   EXPECT_FALSE(editor->Editing());
   EXPECT_EQ(editor->txtPrevious.Text(), "Z1");
+}
+
+// The list's text names the parcel shown: a parcel chosen in the list,
+// edited and saved, is updated in place under its name, and no other row of
+// the project changes.
+TEST_F(ParcelEditorTest, AnEditedStoredParcelIsUpdatedInPlaceUnderTheListsName) {
+  LoadEditor();
+  OpenProject();
+  StoreSquare("Alpha");
+  const ParcelId b = StoreSquare("Bravo");
+  StoreSquare("Charlie");
+  editor->optmodel_Click(1);
+  forms::testing::UserSelect(editor->cbxParcel, 1);
+  ASSERT_EQ(editor->CurrentParcelID, b);
+  const korvalo::test::ProjectRows before = korvalo::test::ReadProjectRows(Program().ProjectPath);
+  forms::testing::UserClick(editor->cmdEdit);
+  for (const int row : {1, 3}) {
+    forms::testing::UserPressKey(editor->txtDistanceLine(row), forms::vbKeyEnd);
+    forms::testing::UserType(editor->txtDistanceLine(row), "5");
+    ASSERT_EQ(editor->txtDistanceLine(row).Text(), "1005");
+  }
+  forms::testing::UserClick(editor->cmdSave);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(editor->Editing());
+  const std::string id = std::to_string(b);
+  const korvalo::test::ProjectRows after = korvalo::test::ReadProjectRows(Program().ProjectPath);
+  korvalo::test::ExpectOnlyTheEditedSidesChanged(before, after, id);
+  EXPECT_EQ(after.at("tblParcel " + id).at("Parcel"), " Bravo");
 }
 
 TEST_F(ParcelEditorTest, AFailureInTheMiddleOfAnUpdateLeavesTheParcelAsItWas) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "reports/report_text.h"
@@ -102,8 +103,9 @@ TEST_F(PictureReportTest, APagePerParcelWithItsCoursesFiguresAndPicture) {
   const std::vector<std::string> images = pdf_text::Images(pdf);
   ASSERT_EQ(images.size(), 2u);
 
-  // Everything of the editor is put back, the picture emptied; the editor
-  // stays hidden until the window closes.
+  // Everything of the editor is put back, and the parcel it shows is drawn
+  // again at the picture's own size (an emptied picture would come back
+  // white); the editor stays hidden until the window closes.
   EXPECT_EQ(editor.picture.Top(), top);
   EXPECT_EQ(editor.picture.Left(), left);
   EXPECT_EQ(editor.picture.Width(), width);
@@ -112,7 +114,10 @@ TEST_F(PictureReportTest, APagePerParcelWithItsCoursesFiguresAndPicture) {
   EXPECT_FALSE(editor.window.Visible());
   const forms::PictureBox::Image image = editor.picture.KeptImage();
   ASSERT_FALSE(image.pixels.empty());
-  for (const std::uint32_t pixel : image.pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0xC0C0C0u);
+  EXPECT_TRUE(std::any_of(image.pixels.begin(), image.pixels.end(),
+                          [](std::uint32_t pixel) { return (pixel & 0xFFFFFF) != 0xC0C0C0u; }));
+  editor.Drawing();
+  EXPECT_TRUE(editor.picture.KeptImage() == image);
 }
 
 TEST_F(PictureReportTest, PassIncludesTheToleranceAndFailIsStrict) {

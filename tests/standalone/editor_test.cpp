@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "platform/dao/dao.h"
 #include "standalone/editor_layout.h"
 #include "standalone_fixture.h"
+#include "support/project_rows.h"
 
 // The floating editor: its layout on the shared window, the tracking of the
 // focused course box, the row deletion that keeps the focus, the scroll
@@ -19,6 +22,19 @@ using namespace forms;
 using editor::kFocusColour;
 
 std::string Dir(std::string text) { return utf8::ReplaceAll(text, "d", utf8::kDegree); }
+
+// The box's text replaced as the user replaces it: selected whole with the
+// keys, then typed over (or deleted).
+void Retype(TextBox& box, const std::string& text) {
+  testing::UserPressKey(box, vbKeyEnd);
+  testing::UserPressKey(box, vbKeyHome, vbShiftMask);
+  if (text.empty()) {
+    testing::UserPressKey(box, vbKeyDelete);
+  } else {
+    testing::UserType(box, text);
+  }
+  ASSERT_EQ(box.Text(), text) << box.Name();
+}
 
 // The editor loaded over no project with its controls unlocked as while a
 // parcel is edited, and rows 0 to rows - 1 open for entry.
@@ -611,8 +627,7 @@ TEST_F(SaveTest, SavingAStoredParcelEndsInBrowsing) {
   EXPECT_TRUE(editor->Editing());
   EXPECT_TRUE(editor->txtDistanceLine(1).Enabled());
   editor->txtDistanceLine(1).SetText("100.00");
-  // The name is given in the name box, as the list shows it.
-  editor->txtParcel.SetText(editor->cbxParcel.Text());
+  // The name box names the parcel shown: its name need not be typed again.
   editor->ManualInvert = true;
   editor->cmdSave_Click();
 
@@ -660,7 +675,8 @@ TEST_F(SaveTest, AStoredParcelIsNamedInTheNameBox) {
 
     editor->cmdEdit.OnClick(0);
     editor->txtDistanceLine(1).SetText("100.00");
-    testing::UserType(editor->txtParcel, c.typed);
+    ASSERT_EQ(editor->txtParcel.Text(), "Block 7");
+    Retype(editor->txtParcel, c.typed);
     if (!c.message.empty()) prompts.ExpectMsgBox(c.message, vbOKOnly);
     editor->cmdSave.OnClick(0);
     EXPECT_EQ(prompts.Pending(), 0);
@@ -678,6 +694,123 @@ TEST_F(SaveTest, AStoredParcelIsNamedInTheNameBox) {
       ASSERT_FALSE(rs.Eof());
       EXPECT_EQ(dao::AsText(rs.Get("name")), c.message.empty() ? c.typed : "Block 7");
       EXPECT_EQ(dao::AsLong(rs.Get("courses")), 4);
+    }
+    CloseWindows();
+  }
+}
+
+// An edited stored parcel keeps the name it is shown under. The name box
+// names the parcel shown when the project opens, after Edit and after a
+// choice in the list; Save/New then writes the edits into that parcel and
+// into nothing else.
+TEST_F(SaveTest, AnEditedStoredParcelIsSavedInPlaceUnderItsShownName) {
+  OpenProject();
+  const std::vector<std::string> names = {"Block 7", "Block 8", "Block 9"};
+  for (const std::string& name : names) {
+    editor->cmdInsert.OnClick(0);
+    editor->txtParcel.SetText(name);
+    EnterSquare("100");
+    editor->cmdSave.OnClick(0);
+  }
+  CloseWindows();
+
+  struct Case {
+    const char* what;
+    int chosen;  // the list entry the user chooses; -1: the parcel shown at the open
+  };
+  const Case cases[] = {{"the parcel shown at the open", -1}, {"a parcel chosen in the list", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenProject();
+    if (c.chosen >= 0) testing::UserSelect(editor->cbxParcel, c.chosen);
+    const std::string name = names[static_cast<std::size_t>(std::max(c.chosen, 0))];
+    ASSERT_EQ(editor->cbxParcel.Text(), name);
+    EXPECT_EQ(editor->txtParcel.Text(), name);
+    const std::string id = std::to_string(editor->CurrentParcelID);
+    const korvalo::test::ProjectRows before = korvalo::test::ReadProjectRows(project);
+
+    testing::UserClick(editor->cmdEdit);
+    EXPECT_EQ(editor->txtParcel.Text(), name);
+    // The east and west sides made longer: the figure still closes.
+    Retype(editor->txtDistanceLine(1), "120");
+    Retype(editor->txtDistanceLine(3), "120");
+    testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_FALSE(editor->Editing());
+    EXPECT_EQ(editor->txtParcel.Text(), name);
+
+    // The parcel shown took the edits under its own id and name; no other
+    // row of the project changed.
+    const korvalo::test::ProjectRows after = korvalo::test::ReadProjectRows(project);
+    korvalo::test::ExpectOnlyTheEditedSidesChanged(before, after, id);
+    EXPECT_EQ(after.at("tblParcel " + id).at("Parcel"), name);
+    EXPECT_DOUBLE_EQ(std::stod(after.at("tblParcel " + id).at("Area")), 12000.0);
+    EXPECT_DOUBLE_EQ(std::stod(after.at("tblMeasurements " + id + "/1").at("Length")), 120.0);
+    CloseWindows();
+  }
+}
+
+// The row button's pop-up offers its row commands only for a parcel shown
+// or being entered; with none, they are off (they would start editing a
+// parcel that is not there), and Delete asks about nothing.
+TEST_F(SaveTest, TheRowPopupAndDeleteActOnlyOnAParcel) {
+  enum class State { NoParcels, Cancelled, LastDeleted, Shown, Entered };
+  struct Case {
+    const char* what;
+    State state;
+    bool on;
+  };
+  const Case cases[] = {
+      {"a project without parcels", State::NoParcels, false},
+      {"after Cancel", State::Cancelled, false},
+      {"after the last parcel was deleted", State::LastDeleted, false},
+      {"a stored parcel shown", State::Shown, true},
+      {"a new parcel being entered", State::Entered, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(project);
+    ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Lots", dir.File("Lots.dwg")));
+    OpenProject();
+    if (c.state != State::NoParcels) {
+      editor->cmdInsert.OnClick(0);
+      editor->txtParcel.SetText("Block 7");
+      EnterSquare("100");
+      editor->cmdSave.OnClick(0);
+      CloseWindows();
+      OpenProject();
+      ASSERT_TRUE(editor->StoredParcelShown());
+    }
+    switch (c.state) {
+      case State::Cancelled:
+        testing::UserClick(editor->cmdEdit);
+        testing::UserClick(editor->cmdCancel);
+        break;
+      case State::LastDeleted:
+        prompts.ExpectMsgBox("Are you sure you want to delete the current parcel?", vbYesNo, vbYes);
+        testing::UserClick(editor->cmdDelete);
+        ASSERT_EQ(editor->cbxParcel.ListCount(), 0);
+        break;
+      case State::Entered: testing::UserClick(editor->cmdInsert); break;
+      default: break;
+    }
+    const bool editing = editor->Editing();
+    prompts.ExpectPopup("mnuPopup", "");
+    testing::UserMouseClick(editor->cmdNo(0), vbRightButton);
+    EXPECT_EQ(prompts.Pending(), 0);
+    for (const Menu* item : {&editor->mnuPopDelete, &editor->mnuPopInsertBefore, &editor->mnuPopInsertAfter,
+                             &editor->mnuPopChangeLineCurve, &editor->mnuPopFlipBearing}) {
+      EXPECT_EQ(item->Enabled(), c.on) << item->Name();
+    }
+    EXPECT_EQ(editor->Editing(), editing);
+    if (!c.on) {
+      // Delete, were any road to leave it on, asks nothing and deletes
+      // nothing.
+      const int stored = editor->cbxParcel.ListCount();
+      editor->cmdDelete.SetEnabled(true);
+      testing::UserClick(editor->cmdDelete);
+      EXPECT_EQ(editor->cbxParcel.ListCount(), stored);
+      EXPECT_EQ(korvalo::test::ReadProjectRows(project).size(), stored == 0 ? 0u : 5u);
     }
     CloseWindows();
   }

@@ -1,12 +1,16 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/utf8.h"
 #include "editor/message_boxes.h"
 #include "platform/dao/dao.h"
+#include "platform/print/printer.h"
 #include "platform/shell/shell.h"
 #include "reports/editor_reports.h"
+#include "reports/frm_report.h"
 #include "standalone/frm_main_commands.h"
 #include "standalone/standalone_options.h"
 #include "storage/messages.h"
@@ -529,6 +533,64 @@ TEST_F(MainCommandsTest, TheReportWindowPutsTheEditorBackOnTheScreen) {
   EXPECT_TRUE(editor->Visible());
   EXPECT_EQ(editor->Top(), 750);
   EXPECT_EQ(editor->Left(), 1500);
+}
+
+// Printing the report with picture leaves the editor's picture painted:
+// when the report window closes, the editor shows the parcel it was left
+// on drawn at the picture's own size, its course numbers beside its courses
+// (not where the run's large drawing had put them).
+TEST_F(MainCommandsTest, ThePictureIsPaintedAgainAfterThePictureReportWasPrinted) {
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  testing::UserClick(editor->cmdInsert);
+  editor->txtParcel.SetText("Lot 7");
+  const char* const directions[] = {"N0dE", "N90dE", "S0dE", "S90dW"};
+  for (int k = 0; k < 4; ++k) {
+    editor->frameLine(k).SetEnabled(true);
+    editor->txtBearingLine(k).SetText(utf8::ReplaceAll(directions[k], "d", kDeg));
+    editor->txtDistanceLine(k).SetText(k % 2 ? "150" : "100");
+  }
+  testing::UserClick(editor->cmdSave);
+  testing::UserClick(editor->cmdCancel);
+  commands->mnuHistory_Click(0);
+  ASSERT_TRUE(editor->StoredParcelShown());
+
+  struct Number {
+    bool visible;
+    int left, top;
+    bool operator==(const Number&) const = default;
+  };
+  const auto numbers = [&] {
+    std::vector<Number> out;
+    for (int k = 0; k < 10; ++k) {
+      const Label& label = editor->lblLineNo(k);
+      out.push_back({label.Visible(), label.Left(), label.Top()});
+    }
+    return out;
+  };
+  const PictureBox::Image shown = editor->picParcel.KeptImage();
+  const std::vector<Number> shownNumbers = numbers();
+  ASSERT_TRUE(std::any_of(shown.pixels.begin(), shown.pixels.end(),
+                          [&](std::uint32_t pixel) { return pixel != shown.pixels.front(); }));
+  ASSERT_TRUE(shownNumbers[1].visible);
+
+  reports::EditorReports reports(*editor);
+  testing::UserChooseMenu(main->mnuReport);
+  testing::UserChooseMenu(main->mnuPicReport);
+  ASSERT_TRUE(reports.Window().Visible());
+  const std::string pdf = folder.File("lots.pdf");
+  prompts.ExpectMsgBox(reports::kPrintReportQuestion, vbYesNo, vbYes);
+  prompts.ExpectPrintDialog(PrintChoice{print::kPdfFileName, pdf, false}, false);
+  testing::UserClick(reports.Window().cmdPrint);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  testing::UserClick(reports.Window().cmdClose);
+
+  ASSERT_TRUE(editor->Visible());
+  EXPECT_EQ(editor->cbxParcel.Text(), " Lot 7");
+  EXPECT_TRUE(editor->picParcel.KeptImage() == shown);
+  EXPECT_TRUE(numbers() == shownNumbers);
 }
 
 }  // namespace
