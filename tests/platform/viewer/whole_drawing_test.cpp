@@ -107,8 +107,10 @@ TEST(WholeDrawing, NoPartOfADrawingPassesForAllOfIt) {
     TempFolder dir;
     WriteFile(dir.File("plat.dxf"), c.content);
     Drawing d;
-    const auto error = ReadDrawing(dir.File("plat.dxf"), d);
-    ASSERT_FALSE(error) << error->description;
+    if (const auto error = ReadDrawing(dir.File("plat.dxf"), d)) {
+      ADD_FAILURE() << error->description;
+      continue;
+    }
     EXPECT_EQ(d.entities.size(), c.entities);
     EXPECT_EQ(LoadNotice(d), "");
     // Every entity written at the top is there, the last one too.
