@@ -43,17 +43,26 @@ enum class RecordKind {
   None, Polyline, Vertex, Attrib, Seqend, Arc, Circle, Ellipse, Spline, Insert, Dimension, Other
 };
 
-// A record's kind from its type, in any letter case as GDAL reads it.
+// A record's kind from its type, in any letter case as GDAL reads it. Told
+// apart by length first: most records (LINE, TEXT) are none of these.
 RecordKind KindOf(std::string_view type) {
-  if (type.empty()) return RecordKind::None;
-  constexpr std::pair<std::string_view, RecordKind> kKinds[] = {
-      {"POLYLINE", RecordKind::Polyline}, {"VERTEX", RecordKind::Vertex}, {"ATTRIB", RecordKind::Attrib},
-      {"SEQEND", RecordKind::Seqend},     {"ARC", RecordKind::Arc},       {"CIRCLE", RecordKind::Circle},
-      {"ELLIPSE", RecordKind::Ellipse},   {"SPLINE", RecordKind::Spline}, {"INSERT", RecordKind::Insert},
-      {"DIMENSION", RecordKind::Dimension}};
-  for (const auto& [name, kind] : kKinds)
-    if (DxfPairs::SameWord(type, name)) return kind;
-  return RecordKind::Other;
+  using K = std::pair<std::string_view, RecordKind>;
+  constexpr K kSix[] = {{"VERTEX", RecordKind::Vertex}, {"INSERT", RecordKind::Insert},
+                        {"SEQEND", RecordKind::Seqend}, {"ATTRIB", RecordKind::Attrib},
+                        {"CIRCLE", RecordKind::Circle}, {"SPLINE", RecordKind::Spline}};
+  const auto one = [&](const K& k) { return DxfPairs::SameWord(type, k.first) ? k.second : RecordKind::Other; };
+  switch (type.size()) {
+    case 0: return RecordKind::None;
+    case 3: return one({"ARC", RecordKind::Arc});
+    case 6:
+      for (const K& k : kSix)
+        if (DxfPairs::SameWord(type, k.first)) return k.second;
+      return RecordKind::Other;
+    case 7: return one({"ELLIPSE", RecordKind::Ellipse});
+    case 8: return one({"POLYLINE", RecordKind::Polyline});
+    case 9: return one({"DIMENSION", RecordKind::Dimension});
+    default: return RecordKind::Other;
+  }
 }
 
 // The records that follow an entity as its parts until a SEQEND: a
