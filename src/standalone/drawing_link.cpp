@@ -54,9 +54,8 @@ int LayerColourFromText(const std::string& text) {
   return whole > 32767.0 ? 32767 : static_cast<int>(whole);
 }
 
-std::string LoadErrorText(int number, const std::string& description) {
-  const bool told = number == viewer::kErrTooLarge || number == viewer::kErrNotReadInTime;
-  if (!told || description.empty()) return kOpenDrawingError;
+std::string LoadErrorText(const std::string& description) {
+  if (description.empty()) return kOpenDrawingError;
   return std::string(kOpenDrawingError) + "\n\n" + description;
 }
 
@@ -213,7 +212,7 @@ int DrawingLink::LoadDrawing(bool force) {
     TellLoadNotice(path);
     return 0;
   } catch (const RuntimeError& e) {
-    MsgBox(LoadErrorText(e.Number(), e.what()), vbOKOnly);
+    MsgBox(LoadErrorText(e.what()), vbOKOnly);
     return 1;
   } catch (const std::exception&) {
     MsgBox(kOpenDrawingError, vbOKOnly);

@@ -21,14 +21,12 @@ namespace korvalo::standalone {
 class FrmMain;
 class FrmView;
 
-// The message of every failed load. A drawing too large to show, or one
-// that could not be read in time, is told with the reason on the next lines
+// The message of every failed load, told with its reason on the next lines
 // (LoadErrorText).
 inline constexpr const char* kOpenDrawingError = "Open drawing file error!";
 
-// The message of a failed load with the viewer's error number and
-// description.
-std::string LoadErrorText(int number, const std::string& description);
+// The message of a failed load with the viewer's description of why.
+std::string LoadErrorText(const std::string& description);
 
 class DrawingLink : public ViewerLink {
  public:

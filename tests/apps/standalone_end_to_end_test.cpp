@@ -449,12 +449,12 @@ TEST_F(StandaloneEndToEndTest, AProjectWhoseDrawingIsHostileStillOpens) {
   const char* const kTooLarge = "The drawing is too large to show: with its blocks expanded it holds more than 5,000,000 entities: ";
   struct Case {
     const char* file;
-    const char* reason;  // after the message and before the path, "" for none
+    const char* reason;  // after the message and before the path
   };
   const Case cases[] = {
       {"ac_first_line_bomb.dxf", kTooLarge},
       {"two_block_names_bomb.dxf", kTooLarge},
-      {"gdal_spin.dxf", ""},
+      {"gdal_spin.dxf", "Not a DXF, DWG or DGN drawing: "},
   };
   bool first = true;
   for (const Case& c : cases) {
@@ -477,8 +477,7 @@ TEST_F(StandaloneEndToEndTest, AProjectWhoseDrawingIsHostileStillOpens) {
       ExpectFirstStart();
       first = false;
     }
-    prompts.ExpectMsgBox(std::string("Open drawing file error!") + (*c.reason ? std::string("\n\n") + c.reason + drawing : ""),
-                         forms::vbOKOnly);
+    prompts.ExpectMsgBox(std::string("Open drawing file error!\n\n") + c.reason + drawing, forms::vbOKOnly);
     Start(hostile);
     EXPECT_EQ(prompts.Pending(), 0);
     ASSERT_EQ(Program().ProjectPath, hostile);

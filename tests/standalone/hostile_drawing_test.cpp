@@ -79,13 +79,15 @@ TEST_F(HostileDrawingTest, OddDrawingsLoadAndPickSaneValues) {
 }
 
 std::string Bytes(const std::string& path) {
+  if (!std::filesystem::is_regular_file(path)) return {};
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Drawings that cannot be read, given through File > Drawing file link >
-// "Current drawing file path" after a good one loaded: the viewer's message,
-// the item off, the file left as it was and the path kept for the user.
+// "Current drawing file path" after a good one loaded: the viewer's message
+// with the reason below it, the item off, the file left as it was and the
+// path kept for the user.
 TEST_F(HostileDrawingTest, UnreadableDrawingsAreToldAndLeftAlone) {
   MainCommands commands(*editor, *main, *policy, *link);
   policy->EnableProjectUI(true);
@@ -99,6 +101,7 @@ TEST_F(HostileDrawingTest, UnreadableDrawingsAreToldAndLeftAlone) {
     const char* label;
     std::string path;
     std::function<void(const std::string&)> make;  // after the good drawing loaded
+    const char* reason;                            // told below the message, before the path
   };
   const std::string moved = folder.File("moved \u00E9t\u00E9.dxf");
   const Case cases[] = {
@@ -108,8 +111,16 @@ TEST_F(HostileDrawingTest, UnreadableDrawingsAreToldAndLeftAlone) {
          Program().DrawingPath = f;
          ASSERT_EQ(link->LoadDrawing(true), 0);
          std::filesystem::remove(f);
-       }},
-      {"binary named dwg", folder.File("noise.dwg"), [&](const std::string& f) { WriteFile(f, binary); }},
+       },
+       "File not found"},
+      {"binary named dwg", folder.File("noise.dwg"), [&](const std::string& f) { WriteFile(f, binary); },
+       "Not a DXF, DWG or DGN drawing"},
+      {"empty", folder.File("empty.dwg"), [&](const std::string& f) { WriteFile(f, ""); }, "The file is empty"},
+      {"a folder named dxf", folder.File("folder.dxf"),
+       [&](const std::string& f) { std::filesystem::create_directory(f); }, "This is not a drawing file but a folder"},
+      {"binary DXF", folder.File("binary.dxf"),
+       [&](const std::string& f) { WriteFile(f, std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + binary); },
+       "Binary DXF drawings cannot be read; save the drawing as a DXF text file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -117,7 +128,7 @@ TEST_F(HostileDrawingTest, UnreadableDrawingsAreToldAndLeftAlone) {
     c.make(c.path);
     const std::string before = Bytes(c.path);
     Program().DrawingPath = c.path;
-    prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\n" + c.reason + ": " + c.path, vbOKOnly);
     forms::testing::UserChooseMenu(main->mnuCurrentCAD);
     EXPECT_EQ(prompts.Pending(), 0);
     EXPECT_FALSE(main->mnuCurrentCAD.Enabled());

@@ -360,7 +360,8 @@ TEST_F(MainCommandsTest, NewProjectWithABrokenDrawingOrList) {
     dialog->txtProjectName.SetText(c.name);
     dialog->txtProjectLocation.SetText(folder.Path());
     dialog->txtCADFile.SetText(c.drawingLoads ? drawing : broken);
-    if (!c.drawingLoads) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    if (!c.drawingLoads)
+      prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\nNot a DXF, DWG or DGN drawing: " + broken, vbOKOnly);
     if (!c.listReads) {
       prompts.ExpectMsgBox("The project was created, but it could not be added to the recent projects.",
                            vbExclamation);

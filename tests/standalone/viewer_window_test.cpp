@@ -172,7 +172,7 @@ TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
 }
 
 // A file the viewer cannot read is never reported as loaded, and the
-// project's drawing path stays as it was.
+// project's drawing path stays as it was; the message gives the reason.
 TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
   const std::string garbage = folder.File("broken.dxf");
   WriteFile(garbage, "this is not a drawing");
@@ -180,9 +180,14 @@ TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
   WriteFile(damagedDgn, std::string(100, '\x07'));
   const std::string damagedDwg = folder.File("damaged.dwg");
   WriteFile(damagedDwg, "AC1015" + std::string(200, '\0'));
-  for (const std::string& path : {garbage, damagedDgn, damagedDwg, folder.Path() + "/missing.DWG"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {garbage, "Not a DXF, DWG or DGN drawing"},
+      {damagedDgn, "Not a DXF, DWG or DGN drawing"},
+      {damagedDwg, "The AutoCAD 2000 drawing (DWG) is damaged and cannot be read"},
+      {folder.Path() + "/missing.DWG", "File not found"}};
+  for (const auto& [path, reason] : cases) {
     SCOPED_TRACE(path);
-    prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\n" + reason + ": " + path, vbOKOnly);
     EXPECT_EQ(Load(path), 1);
     EXPECT_EQ(Program().DrawingPath, path);
     EXPECT_EQ(LockedWindow(), nullptr);

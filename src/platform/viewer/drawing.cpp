@@ -1,4 +1,5 @@
 #include "platform/viewer/drawing.h"
+#include "platform/viewer/reader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,14 @@ std::string GroupedNumber(long n) {
     grouped += digits[i];
   }
   return grouped;
+}
+
+std::string ReadReason(const ReadError& error, const std::string& path) {
+  const std::string end = ": " + path;
+  const std::string& d = error.description;
+  if (!path.empty() && d.size() > end.size() && d.compare(d.size() - end.size(), end.size(), end) == 0)
+    return d.substr(0, d.size() - end.size());
+  return d;
 }
 
 std::string LoadNotice(const Drawing& drawing) {

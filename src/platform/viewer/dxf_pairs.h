@@ -94,8 +94,21 @@ class DxfPairs {
     return text;
   }
 
-  // A keyword value ("SECTION", "EOF"), blanks around it allowed.
-  static bool IsKeyword(std::string_view value, std::string_view word) { return Trim(value) == word; }
+  // A keyword value ("SECTION", "EOF"), blanks around it allowed, in any
+  // letter case as GDAL matches them ("Section", "insert").
+  static bool IsKeyword(std::string_view value, std::string_view word) { return SameWord(Trim(value), word); }
+
+  // Whether a trimmed value is the keyword `word` (written in capitals), in
+  // any letter case. Capitals, the usual case, are a plain comparison.
+  static bool SameWord(std::string_view value, std::string_view word) {
+    if (value.size() != word.size()) return false;
+    if (value == word) return true;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c) != word[i]) return false;
+    }
+    return true;
+  }
 
  private:
   bool Line(std::string_view& line) {

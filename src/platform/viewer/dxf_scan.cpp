@@ -17,18 +17,6 @@ constexpr double kSplinePointsPerVertex = 10;
 
 double Capped(double v) { return std::min(v, kScanCeiling); }
 
-// A count as GDAL reads it (atoi): blanks, a sign and the digits that
-// follow, whatever comes after them; 0 without digits.
-double LeadingCount(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  double n = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = Capped(n * 10 + (text[i] - '0'));
-  return negative ? -n : n;
-}
-
 // A block's name as GDAL keeps it: its value line up to the first NUL byte
 // and at most 256 bytes long, so that names GDAL takes for one are one here.
 std::string GdalName(std::string_view value) {
@@ -51,20 +39,37 @@ struct Content {
 };
 
 // The kinds of record the count tells apart.
-enum class RecordKind { None, Vertex, Seqend, Arc, Circle, Ellipse, Spline, Insert, Dimension, Other };
+enum class RecordKind {
+  None, Polyline, Vertex, Attrib, Seqend, Arc, Circle, Ellipse, Spline, Insert, Dimension, Other
+};
 
+// A record's kind from its type, in any letter case as GDAL reads it. Told
+// apart by length first: most records (LINE, TEXT) are none of these.
 RecordKind KindOf(std::string_view type) {
-  if (type.empty()) return RecordKind::None;
-  if (type == "VERTEX") return RecordKind::Vertex;
-  if (type == "SEQEND") return RecordKind::Seqend;
-  if (type == "ARC") return RecordKind::Arc;
-  if (type == "CIRCLE") return RecordKind::Circle;
-  if (type == "ELLIPSE") return RecordKind::Ellipse;
-  if (type == "SPLINE") return RecordKind::Spline;
-  if (type == "INSERT") return RecordKind::Insert;
-  if (type == "DIMENSION") return RecordKind::Dimension;
-  return RecordKind::Other;
+  using K = std::pair<std::string_view, RecordKind>;
+  constexpr K kSix[] = {{"VERTEX", RecordKind::Vertex}, {"INSERT", RecordKind::Insert},
+                        {"SEQEND", RecordKind::Seqend}, {"ATTRIB", RecordKind::Attrib},
+                        {"CIRCLE", RecordKind::Circle}, {"SPLINE", RecordKind::Spline}};
+  const auto one = [&](const K& k) { return DxfPairs::SameWord(type, k.first) ? k.second : RecordKind::Other; };
+  switch (type.size()) {
+    case 0: return RecordKind::None;
+    case 3: return one({"ARC", RecordKind::Arc});
+    case 6:
+      for (const K& k : kSix)
+        if (DxfPairs::SameWord(type, k.first)) return k.second;
+      return RecordKind::Other;
+    case 7: return one({"ELLIPSE", RecordKind::Ellipse});
+    case 8: return one({"POLYLINE", RecordKind::Polyline});
+    case 9: return one({"DIMENSION", RecordKind::Dimension});
+    default: return RecordKind::Other;
+  }
 }
+
+// The records that follow an entity as its parts until a SEQEND: a
+// POLYLINE's VERTEX records, the ATTRIB records of an INSERT whose group 66
+// is 1. GDAL reads such a run until its SEQEND whatever comes between: one
+// without its SEQEND would take the entities after it.
+enum class Run { None, Vertices, Attributes };
 
 // One entity record being read.
 struct Record {
@@ -74,6 +79,7 @@ struct Record {
   std::string block;
   bool named = false;
   double columns = 1, rows = 1;
+  bool attributes = false;  // an INSERT's group 66 is 1: ATTRIB records follow
   double vertices = 0;  // groups 10 and 11
   double bulges = 0;    // groups 42: arcs between polyline vertices
   // A spline's lines: whether it has control points (10), the code lines of
@@ -91,6 +97,7 @@ struct Record {
     block.clear();
     named = false;
     columns = rows = 1;
+    attributes = false;
     vertices = bulges = 0;
     controlPoints = false;
     fitCodes.clear();
@@ -150,6 +157,39 @@ void ShapeFitSpline(const Record& r, const char* base, std::vector<DxfLineEdit>&
   }
   edit(r.degree, "1");
   for (const std::string_view code : r.countCodes) edit(code, "999");
+}
+
+// The longest line GDAL reads: past about a megabyte it stops reading the
+// section there ("Line N is too long"). A longer value is cut to this, at a
+// character's start.
+constexpr std::size_t kLongestValue = 1'000'000;
+
+void CutLongValue(std::string_view value, const char* base, std::vector<DxfLineEdit>& edits) {
+  std::size_t cut = kLongestValue;
+  for (int back = 0; back < 3 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80; ++back) --cut;
+  edits.push_back({static_cast<std::size_t>(value.data() - base), value.size(), std::string(value.substr(0, cut))});
+}
+
+// A count of an INSERT's columns or rows as GDAL reads it (atoi). GDAL
+// stops reading the section at a count of 0 or less; drawing programs take
+// it as 1, and so it is rewritten.
+double InsertCount(std::string_view value, const char* base, std::vector<DxfLineEdit>& edits) {
+  const int n = DxfPairs::GdalCode(value);
+  if (n > 0) return n;
+  edits.push_back({static_cast<std::size_t>(value.data() - base), value.size(), "1"});
+  return 1;
+}
+
+// A SEQEND record put in before the record whose code line is given, in the
+// line end the file uses there: the run before it ends where drawing
+// programs end it, and the entities after it are read as entities.
+void EndRunBefore(std::string_view codeLine, std::string_view whole, std::vector<DxfLineEdit>& edits) {
+  const auto at = static_cast<std::size_t>(codeLine.data() - whole.data());
+  const std::size_t end = at + codeLine.size();
+  std::string eol = "\n";
+  if (end < whole.size() && whole[end] == '\r')
+    eol = end + 1 < whole.size() && whole[end + 1] == '\n' ? "\r\n" : "\r";
+  edits.push_back({at, 0, "0" + eol + "SEQEND" + eol});
 }
 
 // Adds a finished record to the content it belongs to.
@@ -273,6 +313,7 @@ DxfScan ScanDxf(std::string_view whole) {
   bool blockHeader = false;  // inside a BLOCK record, before its entities
   std::string blockName;     // its name: the last group 2 of the record
   Record record;
+  Run run = Run::None;       // the run of parts being read
   const char* const base = whole.data();
   auto finish = [&] {
     Content* to = section == Section::Entities ? &top : block;
@@ -283,13 +324,14 @@ DxfScan ScanDxf(std::string_view whole) {
   bool any = false;
   while (pairs.Next(code, value)) {
     any = true;
+    if (value.size() > kLongestValue) CutLongValue(value, base, scan.edits);
     const std::string_view word = DxfPairs::Trim(value);
     if (sectionName) {
       sectionName = false;
-      section = word == "HEADER"     ? Section::Header
-                : word == "BLOCKS"   ? Section::Blocks
-                : word == "ENTITIES" ? Section::Entities
-                                     : Section::Other;
+      section = DxfPairs::SameWord(word, "HEADER")     ? Section::Header
+                : DxfPairs::SameWord(word, "BLOCKS")   ? Section::Blocks
+                : DxfPairs::SameWord(word, "ENTITIES") ? Section::Entities
+                                                       : Section::Other;
       continue;
     }
     if ((section == Section::Blocks || section == Section::Entities) && IsCoordinate(code) && !IsNumber(value))
@@ -301,35 +343,45 @@ DxfScan ScanDxf(std::string_view whole) {
         block = &blocks[blockName];
         blockHeader = false;
       }
-      if (section == Section::Blocks || section == Section::Entities) finish();
-      if (word == "EOF") {
+      const bool entities = section == Section::Blocks || section == Section::Entities;
+      const RecordKind kind = entities ? KindOf(word) : RecordKind::None;
+      if (entities) {
+        if (record.kind == RecordKind::Polyline) run = Run::Vertices;
+        if (record.kind == RecordKind::Insert && record.attributes) run = Run::Attributes;
+        finish();
+        if (run != Run::None && kind != (run == Run::Vertices ? RecordKind::Vertex : RecordKind::Attrib)) {
+          if (kind != RecordKind::Seqend) EndRunBefore(pairs.CodeLine(), whole, scan.edits);
+          run = Run::None;
+        }
+      }
+      if (DxfPairs::SameWord(word, "EOF")) {
         scan.whole = true;
         break;
       }
-      if (word == "SECTION") {
+      if (DxfPairs::SameWord(word, "SECTION")) {
         sectionName = true;
         block = nullptr;
         continue;
       }
-      if (word == "ENDSEC") {
+      if (DxfPairs::SameWord(word, "ENDSEC")) {
         section = Section::None;
         block = nullptr;
         continue;
       }
       if (section == Section::Blocks) {
-        if (word == "BLOCK") {
+        if (DxfPairs::SameWord(word, "BLOCK")) {
           blockHeader = true;
           blockName.clear();
           block = nullptr;
           continue;
         }
-        if (word == "ENDBLK") {
+        if (DxfPairs::SameWord(word, "ENDBLK")) {
           blockHeader = false;
           block = nullptr;
           continue;
         }
       }
-      if (section == Section::Blocks || section == Section::Entities) record.kind = KindOf(word);
+      if (entities) record.kind = kind;
       continue;
     }
     switch (section) {
@@ -368,7 +420,9 @@ DxfScan ScanDxf(std::string_view whole) {
           record.block = GdalName(value);
           record.named = true;
         } else if (record.kind == RecordKind::Insert && (code == 70 || code == 71)) {
-          (code == 70 ? record.columns : record.rows) = LeadingCount(value);
+          (code == 70 ? record.columns : record.rows) = InsertCount(value, base, scan.edits);
+        } else if (record.kind == RecordKind::Insert && code == 66) {
+          record.attributes = DxfPairs::GdalCode(value) == 1;
         }
         break;
       case Section::None:
@@ -392,7 +446,11 @@ DxfScan ScanDxf(std::string_view whole) {
 
 std::string EditedDxf(std::string_view content, const std::vector<DxfLineEdit>& edits) {
   std::vector<DxfLineEdit> sorted = edits;
-  std::sort(sorted.begin(), sorted.end(), [](const DxfLineEdit& a, const DxfLineEdit& b) { return a.at < b.at; });
+  // A record put in (nothing replaced) goes before a line edited at the
+  // same place.
+  std::sort(sorted.begin(), sorted.end(), [](const DxfLineEdit& a, const DxfLineEdit& b) {
+    return a.at != b.at ? a.at < b.at : a.length < b.length;
+  });
   std::string out;
   out.reserve(content.size() + 3 * sorted.size());
   std::size_t from = 0;

@@ -14,7 +14,8 @@
 
 namespace korvalo::viewer {
 
-// A line of the file to be read as other text (DxfScan::edits).
+// A line of the file to be read as other text, or lines put in where
+// `length` is 0 (DxfScan::edits).
 struct DxfLineEdit {
   std::size_t at = 0;      // byte offset of the line in the content
   std::size_t length = 0;  // its length, without the line end
@@ -39,14 +40,22 @@ struct DxfScan {
   double entities = 0;
   double points = 0;
   // Lines of entities that GDAL would read wrong, each rewritten into what
-  // GDAL reads right (EditedDxf); lines are neither added nor removed, so a
-  // line number GDAL reports is one of the file:
+  // GDAL reads right (EditedDxf):
   // - a coordinate that is not a number (written "abc", or left empty),
   //   which GDAL would read as 0: written "nan", so that the entity is left
   //   out and counted as one whose coordinates are no numbers;
   // - a spline given by fit points only, which GDAL cannot shape: its fit
   //   points made the control points of a spline of degree 1, which is the
-  //   polyline through them.
+  //   polyline through them;
+  // - an INSERT's count of columns or rows of 0 or less, at which GDAL stops
+  //   reading the section: written "1", as drawing programs read it;
+  // - a value line longer than GDAL reads (about a megabyte; past it GDAL
+  //   stops reading the section): cut to a million bytes;
+  // - a POLYLINE's vertices, or the attributes of an INSERT, not ended by
+  //   their SEQEND, which GDAL reads on through every entity after them: a
+  //   SEQEND record put in (two lines, the only edit that adds lines; a
+  //   line number GDAL reports is one of the edited content) before the
+  //   first record that is not one of them, where drawing programs end them.
   std::vector<DxfLineEdit> edits;
 };
 

@@ -69,21 +69,27 @@ class ReaderProcess {
       return result;
     }
     Forget();
-    if (pid_ <= 0 && !Start()) {
-      result.error = Refused(kErrReaderNotLoaded, "The drawing reader could not be started: " + program_);
-      return result;
-    }
     const std::string request = std::string(mode) + "\n" + path;
     std::uint64_t size = 0;
-    const bool sent = ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
     const bool drawing = std::string_view(mode) == kReadDrawingMode;
-    if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
-    const int answer = sent ? Answer(seconds, size) : -1;
-    if (answer <= 0) {
+    // A reader stopped in the middle of a read (ended by a signal not of
+    // ours, not for memory) says nothing of the drawing: it is read again,
+    // once, by a new reader.
+    for (bool again = true;; again = false) {
+      if (pid_ <= 0 && !Start()) {
+        result.error = Refused(kErrReaderNotLoaded, "The drawing reader could not be started: " + program_);
+        return result;
+      }
+      const bool sent =
+          ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+      if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
+      const int answer = sent ? Answer(seconds, size) : -1;
+      if (answer > 0) break;
       // No answer in time (0), or the reader ended (-1): it is ended and
       // the next read starts another.
       const Ending ending = End(answer == 0);
-      result.error = Told(ending, path);
+      if (again && Stopped(ending)) continue;
+      result.error = Told(ending, path, !again);
       return result;
     }
     const char* bytes = Mapped(static_cast<std::size_t>(size));
@@ -257,18 +263,36 @@ class ReaderProcess {
     if (pid_ > 0 && owner_ == ::getpid()) End(false);
   }
 
-  static ReadError Told(const Ending& ending, const std::string& path) {
+  // The reader answers every refusal; an end without one is the memory
+  // running out (the C++ library and GDAL end the process when it does),
+  // the reader stopped by a signal, or the reader failing on the file.
+  static bool OutOfMemory(const Ending& ending) {
+    return (WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGABRT) ||
+           static_cast<unsigned long long>(ending.peakKilobytes) * 1024 >= kReadMemoryBytes / 2;
+  }
+  static bool Stopped(const Ending& ending) {
+    return !ending.timedOut && WIFSIGNALED(ending.status) && !OutOfMemory(ending);
+  }
+  // Whether a signal is one that ends a process from outside (a kill, the
+  // session ending) rather than the reader failing on its own.
+  static bool StoppedFromOutside(const Ending& ending) {
+    if (!Stopped(ending)) return false;
+    const int signal = WTERMSIG(ending.status);
+    return signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP || signal == SIGQUIT;
+  }
+
+  // `readAgain`: the read was made a second time after its reader stopped.
+  static ReadError Told(const Ending& ending, const std::string& path, bool readAgain) {
     if (ending.timedOut) return Refused(kErrNotReadInTime, "The drawing could not be read in time: " + path);
-    // The reader answers every refusal; an end without one is the memory
-    // running out (the C++ library and GDAL end the process when it does),
-    // or the reader failing on the file.
-    const bool memory = (WIFSIGNALED(ending.status) && WTERMSIG(ending.status) == SIGABRT) ||
-                        static_cast<unsigned long long>(ending.peakKilobytes) * 1024 >= kReadMemoryBytes / 2;
-    if (memory)
+    if (OutOfMemory(ending))
       return Refused(kErrTooLarge, "The drawing is too large to show: reading it takes more than " +
                                        std::to_string(kReadMemoryBytes >> 30) + " GB of memory: " + path);
+    const std::string again = readAgain ? ", also when read again" : "";
+    if (StoppedFromOutside(ending))
+      return Refused(kErrNotReadInTime,
+                     "The reading of the drawing was stopped before it ended (its reader was ended" + again + "): " + path);
     if (WIFSIGNALED(ending.status))
-      return Refused(kErrBadFileFormat, "The drawing could not be read (the reader failed on it): " + path);
+      return Refused(kErrBadFileFormat, "The drawing could not be read (the reader failed on it" + again + "): " + path);
     return Refused(kErrBadFileFormat, "The drawing reader gave no result: " + path);
   }
 

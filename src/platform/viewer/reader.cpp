@@ -1,6 +1,10 @@
 #include "platform/viewer/reader.h"
 
 #include <cpl_conv.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cpl_error.h>
 #include <cpl_vsi.h>
 #include <gdal.h>
@@ -21,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <mutex>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -154,33 +159,80 @@ struct Ahead {
   std::vector<double> x, y;
 };
 
+// Whether the content starts as a DWG file does: with its version
+// ("AC1015" for AutoCAD 2000).
+bool DwgVersionFirst(std::string_view content) {
+  return content.size() >= 6 && content.compare(0, 2, "AC") == 0 &&
+         std::all_of(content.begin() + 2, content.begin() + 6, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// An open file, closed with the object.
+struct FileCloser {
+  int fd = -1;
+  ~FileCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// What stands at a path that is there but is no file to read a drawing
+// from: a folder, a pipe, a device (a link to /dev/zero), a socket.
+std::string NotAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no file";
+}
+
 // The whole file, read once: the format check, our reader of the DXF layer
 // table and GDAL all read these bytes, so the layers and the entities come
-// from the same state of the file. An error when it cannot be read.
+// from the same state of the file. An error when it cannot be read. What is
+// opened is looked at before anything is read from it, without waiting (a
+// pipe with no writer, a device that never ends): only a file is read.
 std::optional<ReadError> ReadFile(const std::string& path, std::string& content) {
-  std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec))
-    return Fail(kErrFileNotFound, "File not found: " + path);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Fail(kErrFileNotFound, "The file cannot be opened: " + path);
-  const auto size = std::filesystem::file_size(path, ec);
-  content.clear();
-  if (!ec && size > 0) {
-    content.reserve(static_cast<std::size_t>(size));
-    PrepareToFill(content.data(), static_cast<std::size_t>(size));
-    content.resize(static_cast<std::size_t>(size));
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(in.gcount()));
+  if (path.empty()) return Fail(kErrFileNotFound, "File not found: " + path);
+  FileCloser file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) return Fail(kErrFileNotFound, "File not found: " + path);
+    if (errno == EISDIR) return Fail(kErrBadFileFormat, "This is not a drawing file but a folder: " + path);
+    return Fail(kErrFileNotFound, "The file cannot be opened (" + std::string(std::strerror(errno)) + "): " + path);
   }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return Fail(kErrFileNotFound, "The file cannot be opened: " + path);
+  if (!S_ISREG(st.st_mode))
+    return Fail(kErrBadFileFormat, "This is not a drawing file but " + NotAFile(st.st_mode) + ": " + path);
+  const auto size = static_cast<std::size_t>(st.st_size);
+  content.clear();
+  if (size > 0) {
+    content.reserve(size);
+    PrepareToFill(content.data(), size);
+    content.resize(size);
+  }
+  // Reads into the room up to its end or the file's, whichever comes first;
+  // false when the file cannot be read.
+  const auto readInto = [&](char* room, std::size_t length, std::size_t& got) {
+    got = 0;
+    while (got < length) {
+      const ssize_t n = ::read(file.fd, room + got, length - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  std::size_t got = 0;
+  bool ok = readInto(content.data(), content.size(), got);
+  content.resize(got);
   // A file that grew since its size was taken is read to its end.
   char more[65536];
-  while (in.read(more, sizeof more) || in.gcount() > 0) content.append(more, static_cast<std::size_t>(in.gcount()));
+  for (std::size_t added = 1; ok && added > 0;) {
+    ok = readInto(more, sizeof more, added);
+    content.append(more, added);
+  }
+  if (!ok) return Fail(kErrFileNotFound, "The file cannot be read (" + std::string(std::strerror(errno)) + "): " + path);
   if (content.empty()) return Fail(kErrBadFileFormat, "The file is empty: " + path);
-  // A DWG file starts with its version ("AC1015" for AutoCAD 2000).
   const std::string_view head(content.data(), std::min<std::size_t>(content.size(), 6));
-  const bool dwg = head.size() >= 6 && head.substr(0, 2) == "AC" &&
-                   std::all_of(head.begin() + 2, head.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-  if (dwg && head != "AC1015")
+  if (DwgVersionFirst(head) && head != "AC1015")
     return Fail(kErrBadFileFormat, "Only AutoCAD 2000 DWG drawings (AC1015) can be read; this file is " +
                                        std::string(head) + ": " + path);
   return std::nullopt;
@@ -192,9 +244,7 @@ std::optional<ReadError> ReadFile(const std::string& path, std::string& content)
 // sees it, since GDAL takes any file with "SECTION" near its start for a DXF.
 bool OtherFormat(const std::string& head) {
   const auto byte = [&](std::size_t i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u; };
-  const bool dwg = head.size() >= 6 && head.compare(0, 2, "AC") == 0 &&
-                   std::all_of(head.begin() + 2, head.begin() + 6,
-                               [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+  const bool dwg = DwgVersionFirst(head);
   const bool dgn = ((byte(0) == 0x08 || byte(0) == 0xC8) && byte(1) == 0x09 && byte(2) == 0xFE && byte(3) == 0x02) ||
                    (byte(0) == 0x08 && byte(1) == 0x05 && byte(2) == 0x17 && byte(3) == 0x00);
   static const std::string kBinaryDxf("AutoCAD Binary DXF\r\n\x1a\0", 22);
@@ -229,6 +279,28 @@ class MemoryFile {
   std::string name_;
 };
 
+// GDAL's message in the user's words: without the source file and line of
+// GDAL's own that its DXF reader puts first ("./ogr/.../ogrdxflayer.cpp,
+// 3124: "), a line of the file told as where it is damaged ("error at line
+// 18 of FILE" says "damaged at line 18"; the file is named once, by the
+// caller), the memory file named by the file's name.
+std::string PlainReason(std::string message, const MemoryFile& file, const std::string& path) {
+  for (const std::string_view source : {".cpp, ", ".c, ", ".h, "}) {
+    for (std::size_t at = message.find(source); at != std::string::npos; at = message.find(source, at + 1)) {
+      std::size_t end = at + source.size();
+      while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
+      if (end == at + source.size() || message.compare(end, 2, ": ") != 0) continue;
+      std::size_t begin = at;
+      while (begin > 0 && message[begin - 1] != ' ' && message[begin - 1] != '\n') --begin;
+      message.erase(begin, end + 2 - begin);
+      at = begin;
+      if (at >= message.size()) break;
+    }
+  }
+  if (const long line = ErrorLine(message); line > 0) return "damaged at line " + std::to_string(line);
+  return file.Told(std::move(message), std::filesystem::path(path).filename().string());
+}
+
 // Whether GDAL will read the file as DXF. Whatever its first bytes (a
 // first line "AC1015" and more is no DWG to GDAL's DXF driver), such a file
 // is looked through before GDAL reads it.
@@ -239,14 +311,20 @@ bool GdalReadsAsDxf(const MemoryFile& file) {
   return name && std::strcmp(name, "DXF") == 0;
 }
 
+// Opens the file with GDAL. `dwg`: the file starts as an AutoCAD 2000
+// drawing and GDAL does not read it as DXF.
 std::optional<ReadError> Open(const std::string& path, const MemoryFile& file, GdalSession& session, Dataset& ds,
-                              DrawingFormat& format) {
+                              DrawingFormat& format, bool dwg) {
   static const char* const kDrivers[] = {"DXF", "CAD", "DGN", nullptr};
   ds.reset(GDALOpenEx(file.Name().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr));
   if (!ds) {
-    std::string why = file.Told(session.messages.error, path);
-    if (why.empty()) why = "Not a DXF, DWG or DGN drawing";
-    return Fail(kErrBadFileFormat, why + ": " + path);
+    // A file that begins as an AutoCAD 2000 drawing and does not open is
+    // one damaged (cut off, bytes changed), whatever GDAL's reader says.
+    if (dwg)
+      return Fail(kErrBadFileFormat, "The AutoCAD 2000 drawing (DWG) is damaged and cannot be read: " + path);
+    const std::string why = PlainReason(session.messages.error, file, path);
+    if (why.empty()) return Fail(kErrBadFileFormat, "Not a DXF, DWG or DGN drawing: " + path);
+    return Fail(kErrBadFileFormat, "The drawing could not be read (" + why + "): " + path);
   }
   const char* driver = GDALGetDriverShortName(GDALGetDatasetDriver(ds.get()));
   const std::string_view name = driver ? driver : "";
@@ -337,28 +415,66 @@ void CountLeftOut(Drawing& d, const std::string& kind, long count = 1) {
   d.leftOutKindCounts.push_back(count);
 }
 
-// The kinds of the DXF entities (records after a "0" group) that hold the
-// given lines, one for each line; "" for a line outside any entity.
-std::vector<std::string> DxfKindsAtLines(std::string_view content, std::vector<long> lines) {
+// The kinds of the DXF entities GDAL's errors at the given lines left out,
+// one for each entity. An entity is a record of the BLOCKS or ENTITIES
+// section with its parts (a POLYLINE's VERTEX records, an INSERT's ATTRIB
+// records, their SEQEND); a line within it is its own. A line of a record's
+// first pair ("0" and its type) is where the reading of the entity before
+// ran on into that record: the entity before is left out, and so is the
+// record when it is an entity (GDAL has taken its start); what is no entity
+// there (ENDSEC, ENDBLK, EOF) is not counted. Lines outside every entity
+// give one "".
+std::vector<std::string> DxfEntitiesAtLines(std::string_view content, std::vector<long> lines) {
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  std::vector<std::string> kinds;
   if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.remove_prefix(3);
   DxfPairs pairs(content);
   int code = 0;
   std::string_view value;
-  std::string kind;
+  struct Record {
+    long line = 0;  // of its "0" group; 0 for none
+    std::string kind;
+  };
+  Record entity;  // the entity being read
+  std::vector<Record> named;
+  std::set<long> namedLines;  // of the entities named; 0 for lines outside
+  const auto name = [&] {
+    if (namedLines.insert(entity.line).second) named.push_back(entity);
+  };
+  bool sectionName = false, entitySection = false;
   std::size_t next = 0;
   while (next < lines.size() && pairs.Next(code, value)) {
     // The pair's code stands on the line before the last one read.
     const long codeLine = pairs.LinesRead() - 1;
-    while (next < lines.size() && lines[next] < codeLine) {
-      kinds.push_back(kind);
-      ++next;
+    for (; next < lines.size() && lines[next] < codeLine; ++next) name();
+    const std::string_view word = DxfPairs::Trim(value);
+    if (sectionName) {
+      sectionName = false;
+      entitySection = DxfPairs::SameWord(word, "BLOCKS") || DxfPairs::SameWord(word, "ENTITIES");
+      continue;
     }
-    if (code == 0) kind = std::string(DxfPairs::Trim(value));
+    if (code != 0) continue;
+    const bool ranInto = next < lines.size() && lines[next] <= codeLine + 1;
+    while (next < lines.size() && lines[next] <= codeLine + 1) ++next;
+    constexpr std::string_view kNoEntity[] = {"ENDSEC", "ENDBLK", "EOF", "VERTEX", "ATTRIB", "SEQEND"};
+    const bool section = DxfPairs::SameWord(word, "SECTION");
+    if (section || DxfPairs::SameWord(word, "BLOCK") || !entitySection ||
+        std::any_of(std::begin(kNoEntity), std::end(kNoEntity),
+                    [&](std::string_view k) { return DxfPairs::SameWord(word, k); })) {
+      if (ranInto) name();
+      if (section || DxfPairs::SameWord(word, "BLOCK")) entity = {};
+      sectionName = section;
+      continue;
+    }
+    if (ranInto && entity.line != 0) name();
+    entity.line = codeLine;
+    entity.kind = std::string(word);
+    for (char& c : entity.kind) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (ranInto) name();
   }
-  for (; next < lines.size(); ++next) kinds.push_back(kind);
+  for (; next < lines.size(); ++next) name();
+  std::vector<std::string> kinds;
+  for (Record& r : named) kinds.push_back(std::move(r.kind));
   return kinds;
 }
 
@@ -815,7 +931,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  if (auto error = Open(path, file, session, ds, d.format)) return error;
+  if (auto error = Open(path, file, session, ds, d.format, !scan && DwgVersionFirst(content))) return error;
   const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   // From here on an error means the drawing was not read whole.
   session.messages.error.clear();
@@ -866,14 +982,17 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // entity it could not shape (a spline of fit points only), which is left
   // out as GDAL leaves it.
   if (!session.messages.error.empty()) {
+    if (!dxfText && d.format == DrawingFormat::Dwg)
+      return Fail(kErrBadFileFormat, "The AutoCAD 2000 drawing (DWG) is damaged and could not be read whole: " + path);
     if (!dxfText)
-      return Fail(kErrBadFileFormat, "The drawing could not be read whole (" + file.Told(session.messages.error, path) + "): " + path);
+      return Fail(kErrBadFileFormat, "The drawing could not be read whole (" +
+                                         PlainReason(session.messages.error, file, path) + "): " + path);
     session.messages.warnings.insert(session.messages.warnings.begin(),
                                      std::to_string(session.messages.errors) +
                                          " entities could not be shaped and were left out (" +
                                          file.Told(session.messages.error, path) + ")");
     // Told to the user by kind, where GDAL's message names the line.
-    const std::vector<std::string> kinds = DxfKindsAtLines(content, session.messages.errorLines);
+    const std::vector<std::string> kinds = DxfEntitiesAtLines(content, session.messages.errorLines);
     d.notShaped = std::max<long>(session.messages.errors > 0 ? 1 : 0, static_cast<long>(kinds.size()));
     for (const std::string& kind : kinds) CountLeftOut(d, kind.empty() ? std::string("OTHER") : kind);
   }
@@ -895,7 +1014,7 @@ std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>&
     if (auto error = LookThrough(path, content, file, session, scan, encoding)) return error;
     Dataset ds;
     DrawingFormat format = DrawingFormat::None;
-    if (auto error = Open(path, file, session, ds, format)) return error;
+    if (auto error = Open(path, file, session, ds, format, !scan && DwgVersionFirst(content))) return error;
     if (format == DrawingFormat::Dxf) {
       if (const auto table = ReadDxfLayerTable(content, DxfNameDecoder(encoding))) {
         out.clear();

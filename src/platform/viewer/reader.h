@@ -51,6 +51,10 @@ struct ReadError {
 // error GDAL reports.
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out);
 
+// A refusal's reason without the path its description ends in (": " and
+// the path): for a message that names the file itself.
+std::string ReadReason(const ReadError& error, const std::string& path);
+
 // What the user should know of a drawing that loaded without some of its
 // content (Drawing::leftOut, notShaped, blocksLeftOut, the kinds left out);
 // "" when nothing was left out.

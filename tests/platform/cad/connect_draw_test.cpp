@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -98,6 +99,36 @@ TEST_F(ConnectDrawTest, AMissingDrawingGivesTheDefaultDrawing) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find("Error 53: "), std::string::npos) << boxes[0];
   EXPECT_NE(boxes[0].find(" failed to load . Try to relocate"), std::string::npos) << boxes[0];
+}
+
+// A drawing KorvaloDraw refuses is told with its reason and the path named
+// once: KorvaloDraw gives the reason, the message names the file.
+TEST_F(ConnectDrawTest, ARefusedDrawingIsToldWithItsReasonAndThePathOnce) {
+  struct Case {
+    std::string path;
+    std::string told;
+  };
+  std::filesystem::create_directory(dir_ + "/folder.dxf");
+  const Case cases[] = {
+      {dir_ + "/gone.dwg", "Error 53: File not found. " + dir_ + "/gone.dwg failed to load . Try to relocate"},
+      {dir_ + "/folder.dxf",
+       "Error 321: This is not a drawing file but a folder. " + dir_ + "/folder.dxf failed to load . Try to relocate"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    DrawAutomation automation(options);
+    cadlink::CadLink link(automation, cadlink::PolicyFor(Edition::A2004), host);
+    Program().DrawingPath = c.path;
+    boxes.clear();
+    EXPECT_EQ(link.ConnectCAD(), cadlink::kDefaultDrawing);
+    Remember(automation);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind(c.told, 0), 0u) << boxes[0];
+    std::size_t named = 0;
+    for (std::size_t at = boxes[0].find(c.path); at != std::string::npos; at = boxes[0].find(c.path, at + 1)) ++named;
+    EXPECT_EQ(named, 1u) << boxes[0];
+    End(automation.LastConnection()->Pid());
+  }
 }
 
 // A project created without a drawing: the fallback drawing, and no word of

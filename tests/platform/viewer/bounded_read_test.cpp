@@ -71,7 +71,8 @@ TEST(BoundedRead, ADrawingGdalDoesNotComeBackFromIsRefusedByTheBounds) {
 
 // The names GDAL inserts are the ones counted: the last group 2 of an
 // INSERT and of a BLOCK, a name cut to GDAL's 256 bytes, an INSERT without
-// a name (GDAL inserts the block named "").
+// a name (GDAL inserts the block named ""); keywords in any letter case, as
+// GDAL reads them. Each bomb is refused by the look-through, at once.
 TEST(BoundedRead, TheLookThroughCountsTheBlockGdalInserts) {
   const std::string longName(300, 'L');
   const auto bomb = [](const Pairs& header, const Pairs& insert) {
@@ -102,6 +103,9 @@ TEST(BoundedRead, TheLookThroughCountsTheBlockGdalInserts) {
       {"names alike in their first 256 bytes", bomb({{2, longName + "X"}}, {{2, longName + "Y"}})},
       {"an insert without a name", bomb({{2, ""}}, {})},
       {"a first line that is no code", "AC10150" + bomb({{2, "TOP"}}, {{2, "TOP"}}).substr(1)},
+      {"insert", WrittenAs(BlockBombDxf(9, 10), "INSERT", "insert")},
+      {"Section", WrittenAs(BlockBombDxf(9, 10), "SECTION", "Section")},
+      {"doubling blocks written with insert", WrittenAs(BlockBombDxf(40, 2), "INSERT", "insert")},
   };
   for (const Case& c : cases) {
     TempFolder dir;
@@ -110,6 +114,7 @@ TEST(BoundedRead, TheLookThroughCountsTheBlockGdalInserts) {
     const auto error = ReadDrawing(dir.File("bomb.dxf"), d);
     ASSERT_TRUE(error) << c.label;
     EXPECT_EQ(error->number, kErrTooLarge) << c.label << ": " << error->description;
+    EXPECT_THAT(error->description, ::testing::HasSubstr("with its blocks expanded")) << c.label;
   }
 }
 
@@ -143,6 +148,34 @@ TEST(BoundedRead, TheReaderProcessIsEndedAndItsEndTold) {
     EXPECT_THAT(result.error->description, ::testing::HasSubstr(c.message)) << c.label;
     EXPECT_THAT(result.error->description, ::testing::HasSubstr(path)) << c.label;
   }
+}
+
+// A reader stopped in the middle of a read (killed from outside) says
+// nothing of the drawing: the drawing is read again by a new reader and
+// shown. Stopped again, the read is told as stopped, not as a drawing the
+// reader failed on.
+TEST(BoundedRead, AReaderStoppedMidReadIsReadAgain) {
+  TempFolder dir;
+  const std::string path = dir.File("plan.dxf");
+  WriteFile(path, DxfText(Join({Header("AC1015"), Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))})) + Eof());
+  const std::string once = dir.File("once.sh"), always = dir.File("always.sh"), mark = dir.File("stopped");
+  ASSERT_FALSE(ReaderProgram().empty());
+  WriteFile(once, "#!/bin/sh\nif [ ! -e '" + mark + "' ]; then : > '" + mark + "'; kill -KILL $$; fi\nexec '" +
+                      ReaderProgram() + "'\n");
+  WriteFile(always, "#!/bin/sh\nkill -TERM $$\n");
+  ::chmod(once.c_str(), 0700);
+  ::chmod(always.c_str(), 0700);
+
+  const ReadResult read = RunReader(once, kReadDrawingMode, path, 30.0);
+  ASSERT_FALSE(read.error) << read.error->description;
+  EXPECT_EQ(read.drawing.entities.size(), 1u);
+
+  const ReadResult stopped = RunReader(always, kReadDrawingMode, path, 5.0);
+  ASSERT_TRUE(stopped.error);
+  EXPECT_EQ(stopped.error->number, kErrNotReadInTime);
+  EXPECT_EQ(stopped.error->description,
+            "The reading of the drawing was stopped before it ended (its reader was ended, also when read again): " +
+                path);
 }
 
 // A large file is given more time than a small one, a small one seconds.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -24,6 +25,21 @@ inline std::string DxfText(const Pairs& pairs, const char* eol = "\n") {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The content with every line that is `word` (a keyword) written `as`.
+inline std::string WrittenAs(std::string content, const std::string& word, const std::string& as) {
+  const std::string line = "\n" + word + "\n";
+  for (std::size_t at = content.find(line); at != std::string::npos; at = content.find(line, at + 1))
+    content.replace(at + 1, word.size(), as);
+  return content;
 }
 
 inline Pairs Section(const std::string& name, const Pairs& body) {

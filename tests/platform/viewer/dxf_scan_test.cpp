@@ -55,6 +55,37 @@ TEST(DxfScan, CountsWhatTheBlocksExpandTo) {
   }
 }
 
+// A bomb's keywords written as GDAL also reads them, in any letter case:
+// counted as their capital twins.
+TEST(DxfScan, KeywordsCountInAnyLetterCase) {
+  const auto written = [](std::string content, const std::vector<std::pair<std::string, std::string>>& words) {
+    for (const auto& [word, as] : words) content = WrittenAs(content, word, as);
+    return content;
+  };
+  const std::string bomb = BlockBombDxf(8, 10);
+  struct Case {
+    const char* label;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"Section", written(bomb, {{"SECTION", "Section"}})},
+      {"SeCTION", written(bomb, {{"SECTION", "SeCTION"}})},
+      {"blocks", written(bomb, {{"BLOCKS", "blocks"}})},
+      {"Block", written(bomb, {{"BLOCK", "Block"}})},
+      {"insert", written(bomb, {{"INSERT", "insert"}})},
+      {"Entities", written(bomb, {{"ENTITIES", "Entities"}})},
+      {"all in lower case", written(bomb, {{"SECTION", "section"}, {"BLOCKS", "blocks"}, {"BLOCK", "block"},
+                                           {"ENDBLK", "endblk"}, {"INSERT", "insert"}, {"ENTITIES", "entities"},
+                                           {"ENDSEC", "endsec"}, {"EOF", "eof"}})},
+      {"doubling blocks written with insert", written(BlockBombDxf(40, 2), {{"INSERT", "insert"}})},
+  };
+  for (const Case& c : cases) {
+    const DxfScan scan = ScanDxf(c.content);
+    EXPECT_GE(scan.entities, 1e9) << c.label;
+    EXPECT_TRUE(scan.whole) << c.label;
+  }
+}
+
 TEST(DxfScan, HeaderAndWholeness) {
   const std::string whole = Dxf({}, Line("1", "0", 0, 0, 1, 1), "AC1032");
   const DxfScan scan = ScanDxf(whole);

@@ -205,13 +205,6 @@ TEST(Reader, DwgFixturesAsGdalReadsThem) {
   EXPECT_NE(example.warnings[0].find("Unhandled feature"), std::string::npos);
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(Reader, RefusesWhatIsNoDrawingWeReadAndKeepsTheDrawing) {
   TempFolder dir;
   const std::string dwg = Slurp(Fixture("line_r2000.dwg"));

@@ -82,7 +82,9 @@ void DrawWindow::Layout() {
 
 void DrawWindow::Open(const std::string& path) {
   viewer::Drawing drawing;
-  if (const auto error = viewer::ReadDrawing(path, drawing)) throw Failure{error->number, error->description};
+  // The reason alone: the caller's message names the file.
+  if (const auto error = viewer::ReadDrawing(path, drawing))
+    throw Failure{error->number, viewer::ReadReason(*error, path)};
   std::string loaded = path;
   try {
     viewer_.ViewerLoadFile(loaded);
