@@ -4,6 +4,7 @@
 
 #include "common/edition.h"
 #include "storage/program_state.h"
+#include "storage/windows/center_form.h"
 
 // The report window: its design, its load and unload, the filter and the
 // builds of the previewed reports.
@@ -279,6 +280,9 @@ void OpenReportWindow(FrmReport& window, ReportEditor& editor, ReportKind kind) 
     window.rtfReport.SetVisible(true);
     window.frameBar.SetWidth(kBarWidth);
   }
+  // Only the linked edition's full and summary reports take the screen;
+  // every other opens in its middle.
+  if (kind == ReportKind::Picture || standalone) windows::CenterForm(window);
   window.SetCaption(CaptionOf(kind));
   window.Show();
 }

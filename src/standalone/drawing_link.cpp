@@ -1,5 +1,7 @@
 #include "standalone/drawing_link.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -135,6 +137,7 @@ int DrawingLink::LoadDrawing(bool force) {
     view.cmdLayer1.SetEnabled(false);
     view.cmdLayer2.SetEnabled(false);
     EnableToolbars(false);
+    ShowNoDrawing();
     return 1;
   }
   for (int v = 1; v <= 2; ++v) {
@@ -212,21 +215,35 @@ int DrawingLink::LoadDrawing(bool force) {
     TellLoadNotice(path);
     return 0;
   } catch (const RuntimeError& e) {
+    ShowNoDrawing();
     MsgBox(LoadErrorText(e.what()), vbOKOnly);
     return 1;
   } catch (const std::exception&) {
+    ShowNoDrawing();
     MsgBox(kOpenDrawingError, vbOKOnly);
     return 1;
   }
 }
 
 void DrawingLink::TellLoadNotice(const std::string& path) {
+  // A load of the drawing already shown (a colour, the options) tells
+  // nothing new; another file, or this one changed on disk, is told again.
+  std::string shown = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    shown += '\n' + std::to_string(st.st_dev) + ':' + std::to_string(st.st_ino) + ':' + std::to_string(st.st_size) +
+             ':' + std::to_string(st.st_mtim.tv_sec) + '.' + std::to_string(st.st_mtim.tv_nsec);
+  }
+  const bool again = shown == shownDrawing_;
+  shownDrawing_ = shown;
   const std::string notice = View().Dbcocx1.ViewerLoadNotice();
-  if (notice.empty()) return;
-  const std::string told = path + '\n' + notice;
-  if (told == toldNotice_) return;
-  toldNotice_ = told;
+  if (notice.empty() || again) return;
   MsgBox(notice, vbOKOnly + vbExclamation);
+}
+
+void DrawingLink::ShowNoDrawing() {
+  shownDrawing_.clear();
+  View().ShowActiveOverview();
 }
 
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {

@@ -115,8 +115,12 @@ class DrawingLink : public ViewerLink {
   void LayerColorFromDescr(const std::string& descr);
   void SetLayerMenuIcons();
   void EnableToolbars(bool on);
-  // Tells the load notice of the drawing just loaded, once for each file.
+  // Tells the load notice of the drawing just loaded, unless the same file,
+  // unchanged, was the drawing shown until this load.
   void TellLoadNotice(const std::string& path);
+  // No drawing shown (none set, or the load failed): no overview, and the
+  // next load of any file is news.
+  void ShowNoDrawing();
   StandaloneEditor& Focus() const;
   void MoveFocus(forms::TextBox& box);
   forms::TextBox* NumberFieldAt(int row, int position);
@@ -127,8 +131,8 @@ class DrawingLink : public ViewerLink {
   FrmMain* mainPtr_ = nullptr;
   FrmMain& Main() const;
   forms::MenuIconHelper icons_;
-  // The file and load notice told last.
-  std::string toldNotice_;
+  // The file shown (path and file status), "" while none is.
+  std::string shownDrawing_;
   StandaloneEditor* focus_ = nullptr;
   // A pick runs; a press arriving meanwhile waits for its end.
   bool picking_ = false;

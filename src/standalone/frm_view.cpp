@@ -236,14 +236,16 @@ void FrmView::SSTab1_Click() {
 }
 
 void FrmView::ShowActiveOverview() {
-  viewer::OverviewWindow* first = OverviewHwnd[0];
-  viewer::OverviewWindow* second = OverviewHwnd[1];
-  if (SSTab1.Tab() != 0) {
-    if (first) first->Hide();
-    if (second) second->Show();
-  } else {
-    if (first) first->Show();
-    if (second) second->Hide();
+  const std::size_t active = SSTab1.Tab() != 0 ? 1 : 0;
+  // The overview of no drawing (none set, a load that failed) stays hidden.
+  const bool drawing = Viewer(static_cast<int>(active) + 1).ViewerDrawingOpen();
+  if (viewer::OverviewWindow* other = OverviewHwnd[1 - active]) other->Hide();
+  if (viewer::OverviewWindow* shown = OverviewHwnd[active]) {
+    if (drawing) {
+      shown->Show();
+    } else {
+      shown->Hide();
+    }
   }
 }
 

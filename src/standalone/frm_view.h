@@ -59,7 +59,8 @@ class FrmView : public forms::Form {
   // Reads the overview's rectangle, or, while it has no window yet, puts its
   // corner just below the editor's left edge.
   void CaptureOverviewRect(int index);
-  // Shows the overview window of the current tab and hides the other.
+  // Shows the overview window of the current tab, while its viewer holds a
+  // drawing, and hides the other.
   void ShowActiveOverview();
 
   // The wheel turned over a viewer or an overview window (only the sign of

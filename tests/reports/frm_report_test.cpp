@@ -167,6 +167,28 @@ TEST_F(ReportWindowTest, OpeningAnotherKindOverAnOpenWindowLaysItOutAfresh) {
   }
 }
 
+// Where each opening puts the window: the linked edition's full and summary
+// reports cover the screen; every other report window opens in the middle
+// of the screen (not at its corner, over the frame's menu bar).
+TEST_F(ReportWindowTest, EachOpeningPlacesTheWindowOnTheScreen) {
+  for (const Edition edition : {Edition::A2004, Edition::Standalone}) {
+    SetEdition(edition);
+    for (const ReportKind kind : {ReportKind::Full, ReportKind::Summary, ReportKind::Picture}) {
+      SCOPED_TRACE(EditionProgramName(edition) + std::string(": ") + CaptionOf(kind));
+      Open(kind);
+      if (edition != Edition::Standalone && kind != ReportKind::Picture) {
+        EXPECT_EQ(window->Left(), 0);
+        EXPECT_EQ(window->Top(), 0);
+      } else {
+        EXPECT_EQ(window->Left(), (forms::ScreenWidth() - window->Width()) / 2);
+        EXPECT_EQ(window->Top(), (forms::ScreenHeight() - window->Height()) / 2);
+        EXPECT_GT(window->Top(), 0);
+      }
+      UserClick(window->cmdClose);
+    }
+  }
+}
+
 TEST_F(ReportWindowTest, TooltipsFollowTheSettingAtEachOpening) {
   Program().ProjectSettings.ToolTipOn = false;
   Open(ReportKind::Full);

@@ -165,6 +165,51 @@ TEST_F(HostileDrawingTest, ABlockBombIsToldAsTooLargeToShow) {
   EXPECT_EQ(editor->txtParcel.Text(), "LOT 5");
 }
 
+// The left-out notice is told at each load that shows its drawing anew: the
+// file changed on disk, or shown again after another drawing, no drawing or
+// a failed load; a load of the drawing already shown (a colour) tells
+// nothing again.
+TEST_F(HostileDrawingTest, TheLeftOutNoticeIsToldForEachDrawingShownAnew) {
+  const auto farDrawing = [&](const std::string& lot) {
+    return Dxf("far.dxf", LayerTable({{"0", 7, 0}}),
+               Join({viewer::testing::Line("F1", "0", -1e308, -1e308, 1e308, 1e308),
+                     Text("T1", "0", 0, 0, 2, 0, lot)}));
+  };
+  const std::string notice =
+      "1 entity of this drawing could not be shown and was left out: its coordinates are no numbers or lie too "
+      "far out.\nLeft out: 1 LINE.";
+  const std::string path = farDrawing("LOT 5");
+  const std::string plain =
+      Dxf("plain.dxf", LayerTable({{"0", 7, 0}}), Join({Text("T1", "0", 0, 0, 2, 0, "LOT 6")}));
+  const std::string broken = folder.File("broken.dxf");
+  WriteFile(broken, "this is not a drawing");
+  struct Step {
+    const char* what;
+    std::function<void()> before;
+    bool told;
+  };
+  const Step steps[] = {
+      {"first load", [] {}, true},
+      {"loaded again unchanged", [] {}, false},
+      {"changed on disk", [&] { farDrawing("LOT 55"); }, true},
+      {"after another drawing", [&] { ASSERT_EQ(Load(plain), 0); }, true},
+      {"after no drawing", [&] { EXPECT_EQ(Load(""), 1); }, true},
+      {"after a failed load",
+       [&] {
+         prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+         EXPECT_EQ(Load(broken), 1);
+       },
+       true},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.before();
+    if (s.told) prompts.ExpectMsgBox(notice, vbOKOnly + vbExclamation);
+    ASSERT_EQ(Load(path), 0);
+    EXPECT_EQ(prompts.Pending(), 0);
+  }
+}
+
 // Lines at ±1e308 and of no number are left out and told once; the rest of
 // the drawing shows and picks; loading the same file again (a colour
 // change) does not tell it again.

@@ -337,6 +337,19 @@ TEST_F(MainCommandsTest, NewProjectOpensWithItsDrawing) {
   EXPECT_EQ(editor->txtParcel.Text(), "LOT 5");
 }
 
+// The new-project dialog opens in the middle of the screen, not at its
+// corner over the frame's menu bar.
+TEST_F(MainCommandsTest, NewProjectDialogOpensCentred) {
+  commands->mnuNew_Click();
+  windows::FrmCreate* dialog = commands->CreateDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->Visible());
+  EXPECT_EQ(dialog->Left(), (forms::ScreenWidth() - dialog->Width()) / 2);
+  EXPECT_EQ(dialog->Top(), (forms::ScreenHeight() - dialog->Height()) / 2);
+  EXPECT_GT(dialog->Top(), 0);
+  dialog->cmdCancel.PerformClick();
+}
+
 // New whose drawing cannot be loaded, and New whose recent-project list
 // cannot be read: the project is open and ready for its first parcel; the
 // drawing item is usable only with a drawing loaded, and both captions name

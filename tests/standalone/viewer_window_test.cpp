@@ -124,6 +124,39 @@ TEST_F(ViewerWindowTest, NoDrawingLeavesTheViewersHiddenAndTheirButtonsOff) {
     for (CommandButton* b : View().Toolbar(tab)) EXPECT_FALSE(b->Enabled());
 }
 
+// After a drawing was shown, a project without one, or a drawing that fails
+// to load, leaves no empty overview window on the screen, whatever shows
+// the overviews next (a fore colour, a tab); the next drawing shows its own.
+TEST_F(ViewerWindowTest, NoOverviewStaysWithoutADrawing) {
+  const std::string good = Dxf("lot.dxf", LayerTable({{"0", 7, 0}}), Join({Text("A1", "0", 0, 0, 2, 0, "LOT 5")}));
+  const std::string broken = folder.File("broken.dxf");
+  WriteFile(broken, "this is not a drawing");
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  for (const Case& c : {Case{"no drawing", ""}, Case{"a drawing that fails", broken}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Load(good), 0);
+    ASSERT_NE(View().OverviewHwnd[0], nullptr);
+    ASSERT_TRUE(View().OverviewHwnd[0]->Visible());
+    if (!c.path.empty()) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    EXPECT_EQ(Load(c.path), 1);
+    EXPECT_EQ(prompts.Pending(), 0);
+    const auto noneShown = [&] { return !View().OverviewHwnd[0]->Visible() && !View().OverviewHwnd[1]->Visible(); };
+    EXPECT_TRUE(noneShown());
+    main->mnuFWhite.PerformClick();
+    EXPECT_TRUE(noneShown()) << "after a fore colour";
+    View().SSTab1.SetTab(1);
+    View().SSTab1.SetTab(0);
+    EXPECT_TRUE(noneShown()) << "after the tabs";
+    main->mnuFOriginal.PerformClick();
+  }
+  ASSERT_EQ(Load(good), 0);
+  EXPECT_TRUE(View().OverviewHwnd[0]->Visible());
+  EXPECT_FALSE(View().OverviewHwnd[1]->Visible());
+}
+
 // Layers shown, off and frozen, their colours and icons, in both menus.
 TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   const std::string path =

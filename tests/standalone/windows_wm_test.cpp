@@ -71,6 +71,45 @@ TEST_F(ArrangeUnderWindowManagerTest, NativeViewLeavesTheToolbarFree) {
   }
 }
 
+// The frame restored, moved by the user and maximised again: both
+// arrangements start from where the frame is now, not from its restored
+// place.
+TEST_F(ArrangeUnderWindowManagerTest, ArrangementsFollowTheFrameMaximisedAgain) {
+  ASSERT_EQ(main->WindowState(), vbMaximized);
+  wmtest::AskMaximise(*main, false);
+  ASSERT_TRUE(wmtest::WaitFor([&] { return main->WindowState() == vbNormal && !wmtest::ShownMaximised(*main); }));
+  wmtest::Settle();
+  wmtest::AskMove(*main, 300, 280);
+  ASSERT_TRUE(wmtest::WaitFor([&] {
+    const Rect f = wmtest::FrameRect(*main);
+    return f.x == 300 && f.y == 280;
+  })) << wmtest::ToString(wmtest::FrameRect(*main));
+  wmtest::Settle();
+  wmtest::AskMaximise(*main, true);
+  ASSERT_TRUE(wmtest::WaitFor([&] { return main->WindowState() == vbMaximized && wmtest::ShownMaximised(*main); }));
+  wmtest::Settle(std::chrono::milliseconds(600));
+  const Rect frame = wmtest::FrameRect(*main);
+  EXPECT_EQ(main->Left(), frame.x * kTwipsPerPixel);
+  EXPECT_EQ(main->Top(), frame.y * kTwipsPerPixel);
+
+  main->ArrangeNativeView();
+  wmtest::Settle(std::chrono::milliseconds(600));
+  Rect e = wmtest::FrameRect(*editor);
+  EXPECT_GE(e.y, ToolbarBottom()) << wmtest::ToString(e);
+  EXPECT_EQ(e.y, frame.y + 1400 / kTwipsPerPixel) << wmtest::ToString(e);
+  EXPECT_LT(e.x, frame.x + 10) << wmtest::ToString(e);
+
+  main->ArrangeSplitView();
+  wmtest::Settle(std::chrono::milliseconds(600));
+  e = wmtest::FrameRect(*editor);
+  // Beside the drawing window, not over its tabs and toolbar.
+  const QWidget* tabs = main->frmView.SSTab1.Widget();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_LE(e.x + e.width, tabs->mapToGlobal(QPoint(0, 0)).x()) << wmtest::ToString(e);
+  EXPECT_LT(e.x, frame.x + 10) << wmtest::ToString(e);
+  EXPECT_LT(e.y, frame.y + 100) << wmtest::ToString(e);
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }

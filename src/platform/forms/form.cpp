@@ -74,9 +74,12 @@ QWidget* Outer(const Form& f) {
   return sub ? sub : f.Window();
 }
 
-// Width and height (twips) of a maximised form: the screen's, or for an MDI
-// child the inner size of its frame.
-void MaximisedSize(const Form& f, int& width, int& height) {
+// Place and size (twips) of a maximised form: the screen's, or for an MDI
+// child the inner area of its frame, from its corner. Where the window
+// manager then puts a top-level window, its move tells.
+void MaximisedGeometry(const Form& f, int& left, int& top, int& width, int& height) {
+  left = 0;
+  top = 0;
   if (detail::MdiClientSize(f, width, height)) return;
   width = ScreenWidth();
   height = ScreenHeight();
@@ -187,6 +190,10 @@ class FormWindow : public QWidget {
     const QPoint wanted = Access::WantedPosition(form_);
     const bool ours = Settles(requestedPos, p) || Settles(requestedPos, inner) || p == wanted;
     if (!ours && form_.Visible() && form_.WindowState() == vbNormal) {
+      Access::FormMovedByUser(form_, p.x(), p.y());
+    } else if (form_.Visible() && form_.WindowState() == vbMaximized) {
+      // Maximised, Left and Top read where the manager put the window; the
+      // normal place is kept apart.
       Access::FormMovedByUser(form_, p.x(), p.y());
     }
   }
@@ -691,7 +698,7 @@ void Form::SetWindowState(int state) {
   KeepNormalGeometry();
   windowState_ = state;
   if (state == vbMaximized) {
-    MaximisedSize(*this, width_, height_);
+    MaximisedGeometry(*this, left_, top_, width_, height_);
   } else if (state == vbNormal) {
     RestoreNormalGeometry();
   }
@@ -996,7 +1003,7 @@ void Access::FormStateChangedByUser(Form& f, int state) {
   f.KeepNormalGeometry();
   f.windowState_ = state;
   if (state == vbMaximized) {
-    MaximisedSize(f, f.width_, f.height_);
+    MaximisedGeometry(f, f.left_, f.top_, f.width_, f.height_);
   } else if (state == vbNormal) {
     // The manager gives the window back its normal place and size; the
     // form asks for the same, whatever it was told while maximised.

@@ -82,9 +82,10 @@ class Form : public Container {
   void Move(int left, int top);
   void Move(int left, int top, int width, int height);
 
-  // Maximised, Width and Height are the screen's; back to normal (by the
-  // program or the user), the form gets back the place and size it had
-  // before it was maximised or minimised.
+  // Maximised, Left and Top are where the window is (the screen's corner,
+  // for a child its frame's) and Width and Height the screen's; back to
+  // normal (by the program or the user), the form gets back the place and
+  // size it had before it was maximised or minimised.
   int WindowState() const { return windowState_; }
   void SetWindowState(int state);
 

@@ -92,7 +92,7 @@ FrmCreate::FrmCreate(CreateHost& host, FrmDirLocate& picker)
 
 void FrmCreate::Form_Load() {
   chkAutoName.SetValue(LoadAutoName() ? vbChecked : vbUnchecked);
-  if (!Standalone()) CenterForm(*this);
+  CenterForm(*this);
 }
 
 void FrmCreate::Form_Activate() {

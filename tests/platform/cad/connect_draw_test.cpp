@@ -269,7 +269,7 @@ TEST_F(ConnectDrawTest, APickTurnsTheSelectionIntoTokens) {
   Input(automation, {QJsonObject{{"do", "close"}}});
   EXPECT_FALSE(link.PickTextsInCad());
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], "The selection ended: the drawing window was closed");
+  EXPECT_EQ(boxes[0], "The selection ended: the drawing window was closed.");
   EXPECT_EQ(host.restored, 2);
 }
 

@@ -190,6 +190,22 @@ void AskResize(Form& form, int widthPx, int heightPx) {
   xcb_flush(Conn());
 }
 
+void AskMove(Form& form, int xPx, int yPx) {
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = WindowOf(form);
+  ev.type = Atom("_NET_MOVERESIZE_WINDOW");
+  // North-west gravity (the frame's corner goes there), x and y given, a
+  // user's action.
+  ev.data.data32[0] = 1u | (1u << 8) | (1u << 9) | (2u << 12);
+  ev.data.data32[1] = static_cast<uint32_t>(xPx);
+  ev.data.data32[2] = static_cast<uint32_t>(yPx);
+  xcb_send_event(Conn(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(Conn());
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   QElapsedTimer timer;
   timer.start();

@@ -48,9 +48,12 @@ bool Managed(Form& form);
 bool ShownMaximised(Form& form);
 
 // What the window manager is asked to do, as its title-bar buttons and
-// frame edges do: maximise or restore; resize the inner area.
+// frame edges do: maximise or restore; resize the inner area; move.
 void AskMaximise(Form& form, bool on);
 void AskResize(Form& form, int widthPx, int heightPx);
+// Moves the window's frame corner to the place, as dragging its title bar
+// does.
+void AskMove(Form& form, int xPx, int yPx);
 
 // Runs Qt's events until the condition holds or the time is out; returns
 // the condition.

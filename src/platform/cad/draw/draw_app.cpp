@@ -534,7 +534,7 @@ std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWin
       connection->waiting = false;
       if (closed) {
         ReplyFailure(*connection, seq,
-                     Failure{wire::kAutomationError, "The selection ended: the drawing window was closed"});
+                     Failure{wire::kAutomationError, "The selection ended: the drawing window was closed."});
       } else {
         keep->entities = entities;
         Reply(*connection, seq, QJsonValue());
