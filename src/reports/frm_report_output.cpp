@@ -24,10 +24,10 @@ print::Destination DestinationOf(const PrintChoice& choice) {
   return print::Destination::Named(choice.printer);
 }
 
-// The print dialog asked before replacing the PDF file under the name as
-// typed; when the ending was added after it, the file that will be written
-// is another one, and the same question is asked for it here. No keeps the
-// file's bytes and prints nothing.
+// The print dialog asks before replacing the file it hands back; when the
+// print layer's ending makes that name another file, the same question is
+// asked for the file that will be written. No keeps the file's bytes and
+// prints nothing.
 bool MayWrite(const PrintChoice& choice, const print::Destination& destination) {
   if (destination.kind != print::Destination::Kind::PdfFile || destination.pdfPath == choice.pdfPath) return true;
   std::error_code error;
@@ -81,6 +81,7 @@ void FrmReport::cmdPrint_Click() {
   options.printers = printers;
   options.pdfEntry = print::kPdfFileName;
   options.selection = rtfReport.SelLength() > 0;
+  options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
   const std::string text = choice->selectionOnly ? rtfReport.SelText() : rtfReport.Text();
@@ -129,6 +130,7 @@ void FrmReport::PrintPictureReports() {
   PrintDialogOptions options;
   options.printers = print::Printers();
   options.pdfEntry = print::kPdfFileName;
+  options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
   const print::Destination destination = DestinationOf(*choice);

@@ -144,7 +144,15 @@ std::string PdfFilePath(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (last == kEnding) return path;
   }
-  return path + ".pdf";
+  // "report." is "report" with a point typed after it, not a file of an
+  // empty kind: the points at the end give way to the ending
+  // ("report.pdf", never "report..pdf"), unless the name is points alone.
+  std::string base = path;
+  const std::size_t slash = base.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t kept = base.find_last_not_of('.');
+  if (kept != std::string::npos && kept >= nameStart) base.erase(kept + 1);
+  return base + ".pdf";
 }
 
 Destination Destination::Pdf(std::string path, int resolution) {

@@ -34,7 +34,8 @@ struct Destination {
 };
 
 // The file a PDF named `path` is written to: `path` with ".pdf" added when
-// it does not end in ".pdf" (any letter case) and is not an existing folder.
+// it does not end in ".pdf" (any letter case) and is not an existing folder;
+// points ending the name give way to it ("report." -> "report.pdf").
 std::string PdfFilePath(const std::string& path);
 
 // The name under which Printers() lists the PDF file.
