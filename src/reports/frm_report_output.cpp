@@ -87,7 +87,9 @@ void FrmReport::cmdPrint_Click() {
   const std::string text = choice->selectionOnly ? rtfReport.SelText() : rtfReport.Text();
   const print::Destination destination = DestinationOf(*choice);
   if (!MayWrite(*choice, destination)) return;
-  if (!print::PrintPlainText(destination, text)) TellNotPrinted(destination);
+  // A parcel's block of the full report stands on one page where it fits.
+  const print::BlockStart blocks = Kind() == ReportKind::Full ? print::BlockStart(StartsParcelBlock) : nullptr;
+  if (!print::PrintPlainText(destination, text, 9.75, blocks)) TellNotPrinted(destination);
 }
 
 PictureReportPage FrmReport::PageOfShownParcel(PassFail option) const {

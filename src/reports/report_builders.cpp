@@ -198,9 +198,11 @@ ScratchPaths RunScratchPaths() { return {ScratchTextPath(), ScratchCsvPath()}; }
 
 namespace {
 
+constexpr std::string_view kDrawingLine = "Drawing file name: ";
+
 void AppendReportBlock(std::string& out, const std::string& parcel, const std::vector<CourseTexts>& courses,
                        const ParcelFigures& figures, const ReportSettings& settings) {
-  Append(out, "Drawing file name: ", settings.drawingPath, kEol);
+  Append(out, kDrawingLine, settings.drawingPath, kEol);
   out += kEol;
   Append(out, "Lot Closure Report - Lot # ", parcel, kEol);
   out += kEol;
@@ -261,6 +263,8 @@ void AppendCsvBlock(std::string& out, const std::string& parcel, const std::vect
 
 }  // namespace
 
+bool StartsParcelBlock(std::string_view line) { return line.starts_with(kDrawingLine); }
+
 std::string LotClosureReport(const std::string& parcel, const std::vector<StoredCourse>& courses,
                              const ParcelFigures& figures, const ReportSettings& settings) {
   std::string out;
@@ -310,7 +314,7 @@ BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
 std::string SummaryHeading(const ReportSettings& settings) {
   const std::string eol(kEol);
   std::string out;
-  out += "Drawing file name: " + settings.drawingPath + eol;
+  out += std::string(kDrawingLine) + settings.drawingPath + eol;
   out += eol;
   out += std::string("             PARCEL NAME      AREA  CLOSURE  ") + "  CLOSURE     PRECISION" + eol;
   out += std::string(30, ' ') + (settings.unitFeet ? "sq.f." : "sq.m.") + std::string(2, ' ') +

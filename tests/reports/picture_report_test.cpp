@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <map>
 
 #include "reports/report_text.h"
 #include "support/pdf_text.h"
@@ -280,6 +281,42 @@ TEST_F(PictureReportTest, ALongParcelBreaksItsPagesWhereTheyEnd) {
   EXPECT_EQ(std::stoi(images[0]), pages);
 }
 
+// Every page after a parcel's first names the parcel: pages of rows (46 to
+// 80), of the figures, or of the picture alone.
+TEST_F(PictureReportTest, EveryPageNamesItsParcel) {
+  const int counts[] = {36, 45, 46, 60, 80};
+  for (const int rows : counts) {
+    FakeEditor::Parcel p = Lot(rows, "Lot " + std::to_string(rows), "0.01");
+    p.rows.clear();
+    for (int k = 0; k < rows; ++k) p.rows.push_back(Line(k % 2 ? "N0dE" : "S0dE", "10"));
+    editor.Add(p);
+  }
+  Open(ReportKind::Picture);
+  PrintToPdf();
+  const int pages = pdf_text::Pages(pdf);
+  const std::vector<pdf_text::Word> words = pdf_text::Words(pdf);
+  // Each page's first words, and how many pages each parcel has.
+  std::map<std::string, int> pagesOf;
+  std::string previous;
+  for (int page = 1; page <= pages; ++page) {
+    std::vector<std::string> head;
+    for (const pdf_text::Word& w : words) {
+      if (w.page == page && head.size() < 8) head.push_back(w.text);
+    }
+    SCOPED_TRACE("page " + std::to_string(page));
+    if (head.size() >= 4 && head[0] == "CLOSURE") head.erase(head.begin(), head.begin() + 4);  // the title
+    ASSERT_GE(head.size(), 3u);
+    EXPECT_EQ(head[0], "PARCEL:");
+    const std::string name = head[1] + " " + head[2];
+    const bool continued = head.size() > 3 && head[3] == "(continued)";
+    EXPECT_EQ(continued, name == previous) << name;
+    ++pagesOf[name];
+    previous = name;
+  }
+  for (const int rows : counts) EXPECT_GE(pagesOf["Lot " + std::to_string(rows)], 2) << rows;
+  EXPECT_EQ(pdf_text::Images(pdf).size(), std::size(counts));
+}
+
 // On a paper longer than Letter (legal, 13.5 inches printable) the rows
 // still start a new page once one ends below 11 inches.
 TEST_F(PictureReportTest, RowsBreakAtElevenInchesOnALongerPaper) {
@@ -369,6 +406,32 @@ TEST(PictureReportPageTest, NoTextRunsIntoAnotherOrOffThePage) {
       }
     }
   }
+}
+
+// "Drawing FILE:" (12 points) and the path after it (10 points) stand on
+// one baseline. A word's box reaches from the baseline up by the face's
+// ascent and down by its descent (Liberation Sans: 0.905 and 0.212 of the
+// size), so ascent * yMax + descent * yMin is the baseline times their sum.
+TEST(PictureReportPageTest, TheDrawingPathSharesItsLabelsBaseline) {
+  TempFolder folder;
+  const std::string pdf = folder.File("baseline.pdf");
+  PictureReportPage page;
+  page.parcel = "Lot 7";
+  page.drawingPath = "/srv/dwg/site.dwg";
+  {
+    print::Printer printer(print::Destination::Pdf(pdf));
+    PrintParcelPage(printer, page);
+    printer.EndDoc();
+  }
+  const std::vector<pdf_text::Word> words = pdf_text::Words(pdf);
+  const auto baseline = [](const pdf_text::Word& w) { return (0.212 * w.yMin + 0.905 * w.yMax) / (0.212 + 0.905); };
+  const pdf_text::Word label = pdf_text::Find(words, "FILE:");
+  const pdf_text::Word path = pdf_text::Find(words, "/srv/dwg/site.dwg");
+  ASSERT_EQ(label.page, 1);
+  ASSERT_EQ(path.page, 1);
+  EXPECT_NEAR(baseline(path), baseline(label), 0.3) << label.yMin << " " << label.yMax << " / " << path.yMin << " "
+                                                   << path.yMax;
+  EXPECT_LT(path.yMax - path.yMin, label.yMax - label.yMin);
 }
 
 TEST(PictureReportPageTest, SegmentAreaAndTheR14Caption) {
