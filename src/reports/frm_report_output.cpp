@@ -3,6 +3,7 @@
 #include <system_error>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/edition.h"
 #include "common/numbers.h"
@@ -40,6 +41,18 @@ bool MayWrite(const PrintChoice& choice, const print::Destination& destination) 
 void TellNotPrinted(const print::Destination& destination) {
   const bool pdf = destination.kind == print::Destination::Kind::PdfFile;
   MsgBox(std::string(kNotPrintedMessage) + (pdf ? destination.pdfPath : destination.printerName) + ".");
+}
+
+// Tells which parcels the printout leaves out: those the editor could not
+// show (more courses than it holds, none at all, a parcel it cannot read).
+void TellLeftOut(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  constexpr std::size_t kNamed = 20;
+  std::string text = "The printout leaves out " + std::to_string(names.size()) +
+                     (names.size() == 1 ? " parcel" : " parcels") + " that the editor cannot show:";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += "\n" + names[i];
+  if (names.size() > kNamed) text += "\nand " + std::to_string(names.size() - kNamed) + " more.";
+  MsgBox(text);
 }
 
 // The picture box as the run found it.
@@ -152,6 +165,7 @@ void FrmReport::PrintPictureReports() {
   const double tolerance = Program().ProjectSettings.ClosureTolerance;
   std::unique_ptr<print::Printer> shared;
   bool printed = true;
+  std::vector<std::string> leftOut;
   // The run's own index steps through the list: an entry the editor
   // refuses to load is skipped, never printed under another's name.
   for (int i = 0; i < n; ++i) {
@@ -162,10 +176,13 @@ void FrmReport::PrintPictureReports() {
       if (list.ListIndex() == i) list.SetListIndex(-1);
       list.SetListIndex(i);
     } catch (const std::exception&) {
+      leftOut.push_back(list.List(i));
       if (single) break;
       continue;
     }
     if (editor_.ShownParcelId() != id) {
+      // Its closure is unknown: told as left out whatever the filter.
+      leftOut.push_back(list.List(i));
       if (single) break;
       continue;
     }
@@ -199,7 +216,11 @@ void FrmReport::PrintPictureReports() {
   picture.Move(kept.left, kept.top, kept.width, kept.height);
   picture.SetBackColor(kept.back);
   picture.Drawing().Clear();
-  if (!printed) TellNotPrinted(destination);
+  if (!printed) {
+    TellNotPrinted(destination);
+  } else {
+    TellLeftOut(leftOut);
+  }
 }
 
 }  // namespace korvalo::reports

@@ -203,16 +203,54 @@ TEST_F(PictureReportTest, ASingleParcelPrintsOneDocumentAndStops) {
 
 // An entry the editor will not load (no courses: it clears the selection;
 // too many rows: it keeps the previous parcel) is passed over; the run ends
-// and never prints one parcel under another's name.
-TEST_F(PictureReportTest, EntriesTheEditorRefusesArePassedOver) {
+// and never prints one parcel under another's name, and says after the
+// printout which parcels it leaves out, under every filter.
+TEST_F(PictureReportTest, EntriesTheEditorRefusesArePassedOverAndTold) {
   editor.Add(Lot(1, "Lot A", "0.01"));
   editor.Add(Lot(2, "Lot B", "0.01", FakeEditor::Refusal::ClearsSelection));
   editor.Add(Lot(3, "Lot C", "0.01", FakeEditor::Refusal::KeepsPrevious));
   editor.Add(Lot(4, "Lot D", "0.01"));
   Open(ReportKind::Picture);
-  PrintToPdf();
-  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A", "Lot D"}));
-  EXPECT_EQ(editor.loaded, (std::vector<std::string>{"Lot A", "Lot D"}));
+  const std::string told = "The printout leaves out 2 parcels that the editor cannot show:\nLot B\nLot C";
+  for (const int option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    editor.loaded.clear();
+    UserClick(window->optPassFail(option));
+    prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+    prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+    prompts.ExpectMsgBox(told, forms::vbOKOnly);
+    UserClick(window->cmdPrint);
+    EXPECT_EQ(prompts.Pending(), 0);
+    if (option != 2) {
+      EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A", "Lot D"}));
+      EXPECT_EQ(editor.loaded, (std::vector<std::string>{"Lot A", "Lot D"}));
+    }
+    std::filesystem::remove(pdf);
+  }
+  // The one parcel chosen, left out: nothing printed, and told.
+  UserSelect(window->cbxParcel, 2);
+  prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  prompts.ExpectMsgBox("The printout leaves out 1 parcel that the editor cannot show:\nLot C", forms::vbOKOnly);
+  UserClick(window->cmdPrint);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Many parcels left out are named up to twenty, and the rest counted.
+TEST_F(PictureReportTest, ManyParcelsLeftOutAreNamedUpToTwenty) {
+  std::string told = "The printout leaves out 23 parcels that the editor cannot show:";
+  for (int k = 0; k < 24; ++k) {
+    const std::string name = "Lot " + std::string(1, static_cast<char>('A' + k));
+    editor.Add(Lot(k + 1, name, "0.01", k == 0 ? FakeEditor::Refusal::None : FakeEditor::Refusal::KeepsPrevious));
+    if (k >= 1 && k <= 20) told += "\n" + name;
+  }
+  told += "\nand 3 more.";
+  Open(ReportKind::Picture);
+  prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  prompts.ExpectMsgBox(told, forms::vbOKOnly);
+  UserClick(window->cmdPrint);
+  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A"}));
 }
 
 TEST_F(PictureReportTest, NoOrCancelChangesNothing) {
