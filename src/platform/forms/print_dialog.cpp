@@ -26,6 +26,19 @@ std::optional<PrintChoice> PrintDialog(const PrintDialogOptions& options) {
   return Ask(p).print;
 }
 
+namespace {
+
+// Without the caller's rule: a name whose file part has no point gets
+// ".pdf".
+std::string WithPdfEnding(const std::string& typed) {
+  const std::size_t slash = typed.rfind('/');
+  const std::size_t point = typed.rfind('.');
+  if (point != std::string::npos && (slash == std::string::npos || point > slash)) return typed;
+  return typed + ".pdf";
+}
+
+}  // namespace
+
 std::optional<PrintChoice> detail::ShowRealPrintDialog(const PrintDialogOptions& options) {
   if (options.printers.empty()) return std::nullopt;
   Form* active = ActiveForm();
@@ -77,7 +90,7 @@ std::optional<PrintChoice> detail::ShowRealPrintDialog(const PrintDialogOptions&
       }
       if (!chosen || files.selectedFiles().isEmpty() || files.selectedFiles().front().isEmpty()) return std::nullopt;
       const std::string typed = S(files.selectedFiles().front());
-      const std::string written = options.pdfFileOf ? options.pdfFileOf(typed) : typed;
+      const std::string written = options.pdfFileOf ? options.pdfFileOf(typed) : WithPdfEnding(typed);
       const QFileInfo file(Q(written));
       if (!file.exists() || file.isDir() ||
           MsgBox(written + kReplaceFileQuestion, vbYesNo + vbExclamation + vbDefaultButton2) == vbYes) {

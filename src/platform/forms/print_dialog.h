@@ -21,7 +21,7 @@ struct PrintDialogOptions {
   // The range "Selection" can be chosen; the dialog opens with it chosen.
   bool selection = false;
   // The file a PDF named as typed is written to (the print layer adds its
-  // ending); none: the name as typed.
+  // ending); none: a name without a point in its file part gets ".pdf".
   std::function<std::string(const std::string&)> pdfFileOf;
 };
 
