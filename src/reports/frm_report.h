@@ -35,8 +35,6 @@ inline constexpr const char* kSaveBeforeReportsMessage =
     "Please save the current parcel before printing reports.";
 inline constexpr const char* kNoPrinterMessage = "No printer found.";
 inline constexpr const char* kPrintReportQuestion = "Print this report?";
-// After the name of a PDF file that exists (Yes replaces it).
-inline constexpr const char* kReplaceFileQuestion = " already exists.\nDo you want to replace it?";
 // Followed by the PDF file or the printer, and ".".
 inline constexpr const char* kNotPrintedMessage = "The report could not be printed to ";
 

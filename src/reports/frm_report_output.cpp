@@ -3,6 +3,7 @@
 #include <system_error>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/edition.h"
 #include "common/numbers.h"
@@ -24,10 +25,10 @@ print::Destination DestinationOf(const PrintChoice& choice) {
   return print::Destination::Named(choice.printer);
 }
 
-// The print dialog asked before replacing the PDF file under the name as
-// typed; when the ending was added after it, the file that will be written
-// is another one, and the same question is asked for it here. No keeps the
-// file's bytes and prints nothing.
+// The print dialog asks before replacing the file it hands back; when the
+// print layer's ending makes that name another file, the same question is
+// asked for the file that will be written. No keeps the file's bytes and
+// prints nothing.
 bool MayWrite(const PrintChoice& choice, const print::Destination& destination) {
   if (destination.kind != print::Destination::Kind::PdfFile || destination.pdfPath == choice.pdfPath) return true;
   std::error_code error;
@@ -40,6 +41,18 @@ bool MayWrite(const PrintChoice& choice, const print::Destination& destination) 
 void TellNotPrinted(const print::Destination& destination) {
   const bool pdf = destination.kind == print::Destination::Kind::PdfFile;
   MsgBox(std::string(kNotPrintedMessage) + (pdf ? destination.pdfPath : destination.printerName) + ".");
+}
+
+// Tells which parcels the printout leaves out: those the editor could not
+// show (more courses than it holds, none at all, a parcel it cannot read).
+void TellLeftOut(const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  constexpr std::size_t kNamed = 20;
+  std::string text = "The printout leaves out " + std::to_string(names.size()) +
+                     (names.size() == 1 ? " parcel" : " parcels") + " that the editor cannot show:";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += "\n" + names[i];
+  if (names.size() > kNamed) text += "\nand " + std::to_string(names.size() - kNamed) + " more.";
+  MsgBox(text);
 }
 
 // The picture box as the run found it.
@@ -81,12 +94,15 @@ void FrmReport::cmdPrint_Click() {
   options.printers = printers;
   options.pdfEntry = print::kPdfFileName;
   options.selection = rtfReport.SelLength() > 0;
+  options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
   const std::string text = choice->selectionOnly ? rtfReport.SelText() : rtfReport.Text();
   const print::Destination destination = DestinationOf(*choice);
   if (!MayWrite(*choice, destination)) return;
-  if (!print::PrintPlainText(destination, text)) TellNotPrinted(destination);
+  // A parcel's block of the full report stands on one page where it fits.
+  const print::BlockStart blocks = Kind() == ReportKind::Full ? print::BlockStart(StartsParcelBlock) : nullptr;
+  if (!print::PrintPlainText(destination, text, 9.75, blocks)) TellNotPrinted(destination);
 }
 
 PictureReportPage FrmReport::PageOfShownParcel(PassFail option) const {
@@ -129,6 +145,7 @@ void FrmReport::PrintPictureReports() {
   PrintDialogOptions options;
   options.printers = print::Printers();
   options.pdfEntry = print::kPdfFileName;
+  options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
   const print::Destination destination = DestinationOf(*choice);
@@ -148,6 +165,7 @@ void FrmReport::PrintPictureReports() {
   const double tolerance = Program().ProjectSettings.ClosureTolerance;
   std::unique_ptr<print::Printer> shared;
   bool printed = true;
+  std::vector<std::string> leftOut;
   // The run's own index steps through the list: an entry the editor
   // refuses to load is skipped, never printed under another's name.
   for (int i = 0; i < n; ++i) {
@@ -158,10 +176,13 @@ void FrmReport::PrintPictureReports() {
       if (list.ListIndex() == i) list.SetListIndex(-1);
       list.SetListIndex(i);
     } catch (const std::exception&) {
+      leftOut.push_back(list.List(i));
       if (single) break;
       continue;
     }
     if (editor_.ShownParcelId() != id) {
+      // Its closure is unknown: told as left out whatever the filter.
+      leftOut.push_back(list.List(i));
       if (single) break;
       continue;
     }
@@ -198,7 +219,11 @@ void FrmReport::PrintPictureReports() {
   // size: emptied, the picture would stay white when the editor comes back,
   // with its course numbers where the run's large drawing had put them.
   editor_.Drawing();
-  if (!printed) TellNotPrinted(destination);
+  if (!printed) {
+    TellNotPrinted(destination);
+  } else {
+    TellLeftOut(leftOut);
+  }
 }
 
 }  // namespace korvalo::reports

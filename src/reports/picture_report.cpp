@@ -18,7 +18,8 @@ constexpr double kPictureLeft = (8.5 - kPictureSide) / 2;
 
 class Page {
  public:
-  explicit Page(print::Printer& p) : p_(p) {}
+  // `parcel` is named at the head of every page after the first.
+  Page(print::Printer& p, const std::string& parcel) : p_(p), parcel_(parcel) {}
 
   void Font(double points, bool bold) {
     p_.SetFontSize(points);
@@ -41,10 +42,27 @@ class Page {
     At(x);
     Text(PadLeft(text, width), endLine);
   }
+  // A new page from 0.5 inch, headed by the parcel's name: a page of rows,
+  // figures or the picture alone still tells whose they are.
   void NewPage() {
     p_.NewPage();
     p_.SetCurrentY(kPageTop);
     p_.SetCurrentX(0);
+    const double size = p_.FontSize();
+    const bool bold = p_.FontBold();
+    Font(12, true);
+    At(0.5);
+    Text("PARCEL: ", false);
+    Wrapped(parcel_ + " (continued)" + kLineBreak, true);
+    Font(size, bold);
+  }
+  // Prints the text in `points` regular on the baseline of the text before
+  // it on the line, then ends the line.
+  void OnBaseline(double points, const std::string& text) {
+    const double ascent = p_.TextAscent();
+    Font(points, false);
+    p_.SetCurrentY(p_.CurrentY() + ascent - p_.TextAscent());
+    Wrapped(text, true);
   }
   // Starts a new page unless `height` inches fit below the print position.
   void Fit(double height) {
@@ -56,6 +74,7 @@ class Page {
 
  private:
   print::Printer& p_;
+  const std::string& parcel_;
 };
 
 }  // namespace
@@ -72,7 +91,7 @@ std::string SegmentAreaText(const std::string& arcLength, const std::string& rad
 }
 
 void PrintParcelPage(print::Printer& printer, const PictureReportPage& d) {
-  Page page(printer);
+  Page page(printer, d.parcel);
   const auto number = [&](const std::string& text) { return ReportNumberFormatText(text, d.errDecimal); };
 
   // Title, underlined.
@@ -96,8 +115,7 @@ void PrintParcelPage(print::Printer& printer, const PictureReportPage& d) {
   page.Wrapped(d.parcel + kLineBreak, true);
   page.At(0.5);
   page.Text("Drawing FILE: ", false);
-  page.Font(10, false);
-  page.Wrapped(d.drawingPath + kLineBreak, true);
+  page.OnBaseline(10, d.drawingPath + kLineBreak);
   page.Font(12, true);
   page.At(0.5);
   page.Text("LEG          " + d.directionHeading +

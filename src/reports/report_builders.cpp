@@ -102,12 +102,14 @@ void Append(std::string& out, const Pieces&... pieces) {
   (out.append(std::string_view(pieces)), ...);
 }
 
-// Appends the text right-aligned in a column of `width` code points.
+// Appends the text right-aligned in a column of `width` code points; a text
+// that fills its column or is wider gets one blank in front, so that it
+// never runs into the column before it.
 void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
   // A text of single bytes (numbers, most directions) has a code point a byte.
   const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   const std::size_t length = ascii ? text.size() : utf8::Length(text);
-  if (length < width) out.append(width - length, ' ');
+  out.append(length < width ? width - length : 1, ' ');
   out.append(text);
 }
 
@@ -196,9 +198,11 @@ ScratchPaths RunScratchPaths() { return {ScratchTextPath(), ScratchCsvPath()}; }
 
 namespace {
 
+constexpr std::string_view kDrawingLine = "Drawing file name: ";
+
 void AppendReportBlock(std::string& out, const std::string& parcel, const std::vector<CourseTexts>& courses,
                        const ParcelFigures& figures, const ReportSettings& settings) {
-  Append(out, "Drawing file name: ", settings.drawingPath, kEol);
+  Append(out, kDrawingLine, settings.drawingPath, kEol);
   out += kEol;
   Append(out, "Lot Closure Report - Lot # ", parcel, kEol);
   out += kEol;
@@ -259,6 +263,8 @@ void AppendCsvBlock(std::string& out, const std::string& parcel, const std::vect
 
 }  // namespace
 
+bool StartsParcelBlock(std::string_view line) { return line.starts_with(kDrawingLine); }
+
 std::string LotClosureReport(const std::string& parcel, const std::vector<StoredCourse>& courses,
                              const ParcelFigures& figures, const ReportSettings& settings) {
   std::string out;
@@ -308,7 +314,7 @@ BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
 std::string SummaryHeading(const ReportSettings& settings) {
   const std::string eol(kEol);
   std::string out;
-  out += "Drawing file name: " + settings.drawingPath + eol;
+  out += std::string(kDrawingLine) + settings.drawingPath + eol;
   out += eol;
   out += std::string("             PARCEL NAME      AREA  CLOSURE  ") + "  CLOSURE     PRECISION" + eol;
   out += std::string(30, ' ') + (settings.unitFeet ? "sq.f." : "sq.m.") + std::string(2, ' ') +
@@ -333,9 +339,10 @@ std::string SummaryLine(const std::string& parcel, const ParcelFigures& figures,
       figures.totalDistance == 0.0 && r.precisionText != "N/A" ? std::string("Perfect") : r.precisionText;
   std::string out;
   out += PadLeft(utf8::Substr(parcel, 0, 24), 24);
-  out += PadLeft(available ? ReportNumberFormat(area, places) : "N/A", 11);
-  out += PadLeft(ReportNumberFormat(r.closure, places), 8);
-  out += PadLeft(r.directionText, 14);
+  // However wide a figure, a blank stands between it and the column before.
+  out += ColumnText(available ? ReportNumberFormat(area, places) : "N/A", 11);
+  out += ColumnText(ReportNumberFormat(r.closure, places), 8);
+  out += ColumnText(r.directionText, 14);
   out += "   " + precision;
   out += kEol;
   return out;

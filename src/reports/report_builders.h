@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reports/report_data.h"
@@ -39,6 +40,10 @@ std::string LotClosureReport(const std::string& parcel, const std::vector<Stored
                              const ParcelFigures& figures, const ReportSettings& settings);
 std::string LotClosureCsv(const std::string& parcel, const std::vector<StoredCourse>& courses,
                           const ReportSettings& settings);
+
+// Whether a line of the full report's text begins a parcel's block (its
+// drawing line), where a printed page may best begin.
+bool StartsParcelBlock(std::string_view line);
 
 // The full report of the parcels the filter selects, judged by their stored
 // closure, into both scratch files.

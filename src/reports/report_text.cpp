@@ -131,4 +131,9 @@ std::string PadLeft(std::string_view text, std::size_t width) {
   return std::string(width - length, ' ') + std::string(text);
 }
 
+std::string ColumnText(std::string_view text, std::size_t width) {
+  if (utf8::Length(text) >= width) return " " + std::string(text);
+  return PadLeft(text, width);
+}
+
 }  // namespace korvalo::reports

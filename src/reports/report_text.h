@@ -25,6 +25,11 @@ std::string ReportNumberFormatText(std::string_view text, int decimals);
 // blanks are put in front; a text wider than its column is returned whole.
 std::string PadLeft(std::string_view text, std::size_t width);
 
+// The text as a column that follows another on its line: right-aligned in
+// `width` characters, and a text that fills its column or is wider gets one
+// blank in front, so that it never runs into the column before it.
+std::string ColumnText(std::string_view text, std::size_t width);
+
 // A line end of the report files.
 inline constexpr std::string_view kCrLf = "\r\n";
 

@@ -243,8 +243,9 @@ class ProjectAtHandTest : public EndToEndTest {
 };
 
 // The report with picture steps the editor through its list. A parcel the
-// editor refuses to load (more courses than its rows) gets no page, and no
-// other parcel's figures are printed under its name.
+// editor refuses to load (more courses than its rows) gets no page, no
+// other parcel's figures are printed under its name, and the printout is
+// said to leave it out.
 TEST_F(ProjectAtHandTest, ThePictureReportPrintsNoParcelUnderAnotherOnesName) {
   // The project is made while the program holds the system database.
   Start();
@@ -279,6 +280,8 @@ TEST_F(ProjectAtHandTest, ThePictureReportPrintsNoParcelUnderAnotherOnesName) {
   // Stepping onto Lot B, the editor tells why it cannot show it.
   prompts.ExpectMsgBox("This parcel has 81 courses, more than the 80 the editor holds, so it cannot be shown.",
                        vbOKOnly);
+  // After the printout, which parcels it leaves out.
+  prompts.ExpectMsgBox("The printout leaves out 1 parcel that the editor cannot show:\n Lot B", vbOKOnly);
   UserClick(report->cmdPrint);
   EXPECT_EQ(prompts.Pending(), 0);
 

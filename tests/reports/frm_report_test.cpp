@@ -1,9 +1,12 @@
 #include <filesystem>
+#include <regex>
+#include <sstream>
 
 #include "reports/report_export.h"
 #include "reports/run_folder.h"
 #include "support/pdf_text.h"
 #include "report_window_fixture.h"
+#include "survey_project.h"
 
 namespace korvalo::reports::test {
 namespace {
@@ -396,6 +399,88 @@ TEST_F(ReportWindowTest, PrintedReportsWrapALongDrawingPath) {
     for (const pdf_text::Word& w : words) EXPECT_LE(w.xMax, (0.25 + 8.0) * 72 + 0.5) << w.text;
     EXPECT_NE(Joined(words).find(squeezed), std::string::npos) << Joined(words);
     window->Unload();
+  }
+}
+
+// A 20-parcel project in feet and metres with 0, 2 and 3 decimals. The full
+// report's PDF: every page begins with a parcel's drawing line, except the
+// rest of the one block longer than a page (60 courses); no page is empty,
+// the last one neither; every parcel is there. The summary, printed and
+// saved as TXT: every figure stands apart from the name and the figure
+// before it.
+TEST_F(ReportWindowTest, ASurveyProjectPrintsWholeBlocksAndClearColumns) {
+  db.Execute("DELETE FROM tblMeasurements");
+  db.Execute("DELETE FROM tblParcel");
+  for (const survey::SurveyParcel& p : survey::Parcels()) StoreParcel(db, p.name, 0.0, p.courses);
+  for (const bool feet : {true, false}) {
+    for (const int decimals : {0, 2, 3}) {
+      const std::string tag = std::string(feet ? "feet" : "metres") + std::to_string(decimals);
+      SCOPED_TRACE(tag);
+      Program().ProjectSettings.UnitFeet = feet;
+      Program().ProjectSettings.ErrDecimal = decimals;
+
+      Open(ReportKind::Full);
+      const std::string full = folder.File(tag + "-full.pdf");
+      prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, full, false}, false);
+      UserClick(window->cmdPrint);
+      const int pages = pdf_text::Pages(full);
+      ASSERT_GT(pages, 1);
+      int blocks = 0;
+      bool longBlockBefore = false;
+      for (int page = 1; page <= pages; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        const std::string text = pdf_text::Layout(full, page);
+        const std::size_t first = text.find_first_not_of(" \r\n\f");
+        ASSERT_NE(first, std::string::npos) << "an empty page";
+        const std::string firstLine = text.substr(first, text.find('\n', first) - first);
+        if (!firstLine.starts_with("Drawing file name:")) {
+          EXPECT_TRUE(longBlockBefore) << firstLine;
+        }
+        for (std::size_t at = text.find("Lot Closure Report"); at != std::string::npos;
+             at = text.find("Lot Closure Report", at + 1)) {
+          ++blocks;
+        }
+        longBlockBefore = text.find("Lot # Lot 60 courses") != std::string::npos;
+      }
+      EXPECT_EQ(blocks, 20);
+      window->Unload();
+
+      Open(ReportKind::Summary);
+      const std::string summary = folder.File(tag + "-summary.pdf");
+      prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, summary, false}, false);
+      UserClick(window->cmdPrint);
+      const std::string txt = folder.File(tag + "-summary.txt");
+      prompts.ExpectSaveFile(txt);
+      UserClick(window->cmdExport);
+      window->Unload();
+      // A word holding a figure is one figure: no name before it, no figure
+      // after it.
+      const std::regex figure("-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{" + std::to_string(decimals) + "}");
+      const auto holdsFigure = [](const std::string& w) {
+        return w.find_first_of("0123456789") != std::string::npos && w.find_first_of(".,") != std::string::npos &&
+               w.find('/') == std::string::npos;
+      };
+      std::vector<std::string> printed;
+      for (const pdf_text::Word& w : pdf_text::Words(summary)) printed.push_back(w.text);
+      std::vector<std::string> saved;
+      std::istringstream in(ReadFile(txt));
+      for (std::string w; in >> w;) saved.push_back(w);
+      for (const std::vector<std::string>* words : {&printed, &saved}) {
+        int figures = 0;
+        for (const std::string& w : *words) {
+          if (!holdsFigure(w)) continue;
+          ++figures;
+          EXPECT_TRUE(std::regex_match(w, figure)) << w;
+        }
+        EXPECT_EQ(figures, 2 * 20);
+      }
+      if (!feet && decimals == 3) {
+        for (const std::vector<std::string>* words : {&printed, &saved}) {
+          EXPECT_NE(std::find(words->begin(), words->end(), "125,000.000"), words->end());
+          EXPECT_NE(std::find(words->begin(), words->end(), "2,002.498"), words->end());
+        }
+      }
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "reports/report_text.h"
 #include "support/pdf_text.h"
@@ -207,16 +208,54 @@ TEST_F(PictureReportTest, ASingleParcelPrintsOneDocumentAndStops) {
 
 // An entry the editor will not load (no courses: it clears the selection;
 // too many rows: it keeps the previous parcel) is passed over; the run ends
-// and never prints one parcel under another's name.
-TEST_F(PictureReportTest, EntriesTheEditorRefusesArePassedOver) {
+// and never prints one parcel under another's name, and says after the
+// printout which parcels it leaves out, under every filter.
+TEST_F(PictureReportTest, EntriesTheEditorRefusesArePassedOverAndTold) {
   editor.Add(Lot(1, "Lot A", "0.01"));
   editor.Add(Lot(2, "Lot B", "0.01", FakeEditor::Refusal::ClearsSelection));
   editor.Add(Lot(3, "Lot C", "0.01", FakeEditor::Refusal::KeepsPrevious));
   editor.Add(Lot(4, "Lot D", "0.01"));
   Open(ReportKind::Picture);
-  PrintToPdf();
-  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A", "Lot D"}));
-  EXPECT_EQ(editor.loaded, (std::vector<std::string>{"Lot A", "Lot D"}));
+  const std::string told = "The printout leaves out 2 parcels that the editor cannot show:\nLot B\nLot C";
+  for (const int option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    editor.loaded.clear();
+    UserClick(window->optPassFail(option));
+    prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+    prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+    prompts.ExpectMsgBox(told, forms::vbOKOnly);
+    UserClick(window->cmdPrint);
+    EXPECT_EQ(prompts.Pending(), 0);
+    if (option != 2) {
+      EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A", "Lot D"}));
+      EXPECT_EQ(editor.loaded, (std::vector<std::string>{"Lot A", "Lot D"}));
+    }
+    std::filesystem::remove(pdf);
+  }
+  // The one parcel chosen, left out: nothing printed, and told.
+  UserSelect(window->cbxParcel, 2);
+  prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  prompts.ExpectMsgBox("The printout leaves out 1 parcel that the editor cannot show:\nLot C", forms::vbOKOnly);
+  UserClick(window->cmdPrint);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
+// Many parcels left out are named up to twenty, and the rest counted.
+TEST_F(PictureReportTest, ManyParcelsLeftOutAreNamedUpToTwenty) {
+  std::string told = "The printout leaves out 23 parcels that the editor cannot show:";
+  for (int k = 0; k < 24; ++k) {
+    const std::string name = "Lot " + std::string(1, static_cast<char>('A' + k));
+    editor.Add(Lot(k + 1, name, "0.01", k == 0 ? FakeEditor::Refusal::None : FakeEditor::Refusal::KeepsPrevious));
+    if (k >= 1 && k <= 20) told += "\n" + name;
+  }
+  told += "\nand 3 more.";
+  Open(ReportKind::Picture);
+  prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  prompts.ExpectMsgBox(told, forms::vbOKOnly);
+  UserClick(window->cmdPrint);
+  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A"}));
 }
 
 TEST_F(PictureReportTest, NoOrCancelChangesNothing) {
@@ -283,6 +322,42 @@ TEST_F(PictureReportTest, ALongParcelBreaksItsPagesWhereTheyEnd) {
   const std::vector<std::string> images = pdf_text::Images(pdf);
   ASSERT_EQ(images.size(), 1u);
   EXPECT_EQ(std::stoi(images[0]), pages);
+}
+
+// Every page after a parcel's first names the parcel: pages of rows (46 to
+// 80), of the figures, or of the picture alone.
+TEST_F(PictureReportTest, EveryPageNamesItsParcel) {
+  const int counts[] = {36, 45, 46, 60, 80};
+  for (const int rows : counts) {
+    FakeEditor::Parcel p = Lot(rows, "Lot " + std::to_string(rows), "0.01");
+    p.rows.clear();
+    for (int k = 0; k < rows; ++k) p.rows.push_back(Line(k % 2 ? "N0dE" : "S0dE", "10"));
+    editor.Add(p);
+  }
+  Open(ReportKind::Picture);
+  PrintToPdf();
+  const int pages = pdf_text::Pages(pdf);
+  const std::vector<pdf_text::Word> words = pdf_text::Words(pdf);
+  // Each page's first words, and how many pages each parcel has.
+  std::map<std::string, int> pagesOf;
+  std::string previous;
+  for (int page = 1; page <= pages; ++page) {
+    std::vector<std::string> head;
+    for (const pdf_text::Word& w : words) {
+      if (w.page == page && head.size() < 8) head.push_back(w.text);
+    }
+    SCOPED_TRACE("page " + std::to_string(page));
+    if (head.size() >= 4 && head[0] == "CLOSURE") head.erase(head.begin(), head.begin() + 4);  // the title
+    ASSERT_GE(head.size(), 3u);
+    EXPECT_EQ(head[0], "PARCEL:");
+    const std::string name = head[1] + " " + head[2];
+    const bool continued = head.size() > 3 && head[3] == "(continued)";
+    EXPECT_EQ(continued, name == previous) << name;
+    ++pagesOf[name];
+    previous = name;
+  }
+  for (const int rows : counts) EXPECT_GE(pagesOf["Lot " + std::to_string(rows)], 2) << rows;
+  EXPECT_EQ(pdf_text::Images(pdf).size(), std::size(counts));
 }
 
 // On a paper longer than Letter (legal, 13.5 inches printable) the rows
@@ -374,6 +449,32 @@ TEST(PictureReportPageTest, NoTextRunsIntoAnotherOrOffThePage) {
       }
     }
   }
+}
+
+// "Drawing FILE:" (12 points) and the path after it (10 points) stand on
+// one baseline. A word's box reaches from the baseline up by the face's
+// ascent and down by its descent (Liberation Sans: 0.905 and 0.212 of the
+// size), so ascent * yMax + descent * yMin is the baseline times their sum.
+TEST(PictureReportPageTest, TheDrawingPathSharesItsLabelsBaseline) {
+  TempFolder folder;
+  const std::string pdf = folder.File("baseline.pdf");
+  PictureReportPage page;
+  page.parcel = "Lot 7";
+  page.drawingPath = "/srv/dwg/site.dwg";
+  {
+    print::Printer printer(print::Destination::Pdf(pdf));
+    PrintParcelPage(printer, page);
+    printer.EndDoc();
+  }
+  const std::vector<pdf_text::Word> words = pdf_text::Words(pdf);
+  const auto baseline = [](const pdf_text::Word& w) { return (0.212 * w.yMin + 0.905 * w.yMax) / (0.212 + 0.905); };
+  const pdf_text::Word label = pdf_text::Find(words, "FILE:");
+  const pdf_text::Word path = pdf_text::Find(words, "/srv/dwg/site.dwg");
+  ASSERT_EQ(label.page, 1);
+  ASSERT_EQ(path.page, 1);
+  EXPECT_NEAR(baseline(path), baseline(label), 0.3) << label.yMin << " " << label.yMax << " / " << path.yMin << " "
+                                                   << path.yMax;
+  EXPECT_LT(path.yMax - path.yMin, label.yMax - label.yMin);
 }
 
 TEST(PictureReportPageTest, SegmentAreaAndTheR14Caption) {

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include <regex>
+#include <sstream>
+
 #include "report_fixture.h"
 #include "reports/run_folder.h"
+#include "survey_project.h"
 
 namespace korvalo::reports {
 namespace {
@@ -169,9 +174,9 @@ TEST_F(BuildersTest, SummaryWritesOneLinePerParcelAndLeavesTheCsvAlone) {
                            "                              sq.f.   feet     BEARING            ",
                            std::string(68, '_'),
                            "",
-                           // cut to 24 characters; the area is wider than its column
-                           "A parcel name of thirty 1,234,567.0002,350.352   S58°18'49\"W   1:1",
-                           "                    East      0.0001,234.500    N90° 0'0\"W   1:1",
+                           // cut to 24 characters; figures wider than their columns keep a blank before them
+                           "A parcel name of thirty  1,234,567.000 2,350.352   S58°18'49\"W   1:1",
+                           "                    East      0.000 1,234.500    N90° 0'0\"W   1:1",
                        }));
 }
 
@@ -258,6 +263,68 @@ TEST_F(BuildersTest, FiltersPickParcelsByStoredOrRecomputedClosure) {
     ASSERT_EQ(s.status, BuildResult::Status::Built);
     EXPECT_EQ(listed(s.preview, {"A", "B", "C"}), c.summary) << c.filter.parcelText << int(c.filter.option);
   }
+}
+
+// However wide a figure, a blank stands between every two columns of the
+// summary: a 12.5 ha lot, a misclosure of 2,000 and a name of the full 24
+// characters, in feet and metres with 0, 2 and 3 decimals. Each line reads
+// back as the parcel's name, two figures, the direction and the precision.
+TEST_F(BuildersTest, SummaryColumnsStandClearOfEachOtherHoweverWide) {
+  for (const survey::SurveyParcel& p : survey::Parcels()) AddParcel(p.name, 0.0, p.courses);
+  for (const bool feet : {true, false}) {
+    for (const int decimals : {0, 2, 3}) {
+      SCOPED_TRACE(std::string(feet ? "feet, " : "metres, ") + std::to_string(decimals) + " decimals");
+      settings.unitFeet = feet;
+      settings.traverse.errDecimal = decimals;
+      const BuildResult s = Summary(Option(PassFail::All));
+      ASSERT_EQ(s.status, BuildResult::Status::Built) << s.message;
+      const std::regex figure("-?[0-9]{1,3}(,[0-9]{3})*\\.[0-9]{" + std::to_string(decimals) + "}");
+      std::vector<std::string> lines;
+      for (std::size_t at = 0; at < s.preview.size();) {
+        const std::size_t end = s.preview.find("\r\n", at);
+        lines.push_back(s.preview.substr(at, end - at));
+        at = end + 2;
+      }
+      ASSERT_EQ(lines.size(), 6u + 20u);
+      std::vector<std::string> names;
+      for (std::size_t i = 6; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        SCOPED_TRACE(line);
+        ASSERT_GT(line.size(), 24u);
+        names.push_back(line.substr(line.find_first_not_of(' '), 24 - line.find_first_not_of(' ')));
+        EXPECT_EQ(line[24], ' ');
+        std::istringstream rest(line.substr(24));
+        std::vector<std::string> words;
+        for (std::string w; rest >> w;) words.push_back(w);
+        ASSERT_GE(words.size(), 3u);
+        EXPECT_TRUE(std::regex_match(words[0], figure)) << "area " << words[0];
+        EXPECT_TRUE(std::regex_match(words[1], figure)) << "closure " << words[1];
+        EXPECT_TRUE(words.back() == "Perfect" || std::regex_match(words.back(), std::regex("1:[0-9]+")))
+            << words.back();
+      }
+      std::vector<std::string> expected;
+      for (const survey::SurveyParcel& p : survey::Parcels()) expected.push_back(p.name);
+      std::sort(expected.begin(), expected.end());
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, expected);
+      if (!feet && decimals == 3) {
+        EXPECT_NE(s.preview.find("Lot 12 125,000.000"), std::string::npos);
+        EXPECT_NE(s.preview.find(" 2,002.498 "), std::string::npos);
+      }
+    }
+  }
+}
+
+// In the full report too a figure wider than its column keeps a blank
+// before it.
+TEST_F(BuildersTest, FullReportCoursesStandClearOfEachOtherHoweverWide) {
+  AddParcel("Wide", 0.0, {L(0, "N90°0'0\"E", 12345678.9), A(1, "S0°0'0\"E", 1234567.5, 2345678.25, 99999999, 0)});
+  const BuildResult r = Full(Option(PassFail::All));
+  ASSERT_EQ(r.status, BuildResult::Status::Built) << r.message;
+  EXPECT_NE(r.preview.find("\r\n   1   N90°0'0\"E 12,345,678.900\r\n"), std::string::npos) << r.preview;
+  EXPECT_NE(r.preview.find("\r\n   2    S0°0'0\"E 1,234,567.500 2,345,678.250 99,999,999.000   +\r\n"),
+            std::string::npos)
+      << r.preview;
 }
 
 TEST_F(BuildersTest, TheR14TotalRunsAlongArcsAndLongParcelsAreReportedWhole) {

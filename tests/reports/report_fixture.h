@@ -37,6 +37,24 @@ inline Course A(int rowNo, std::string direction, double chord, double arc, doub
 
 inline dao::Value V(const std::optional<double>& v) { return v ? dao::Value(*v) : dao::kNull; }
 
+// Stores a parcel in the project; its courses in the order given (the
+// record order).
+inline std::int64_t StoreParcel(dao::Database& db, const std::string& name, std::optional<double> closure,
+                                const std::vector<Course>& courses) {
+  db.Execute("INSERT INTO tblParcel (Parcel, Closure) VALUES (?, ?)", {name, V(closure)});
+  dao::Recordset rs = db.OpenRecordset("SELECT MAX(ParcelID) FROM tblParcel");
+  const std::int64_t id = dao::AsLong(rs.Get(0));
+  rs.Close();
+  for (const Course& c : courses) {
+    db.Execute(
+        "INSERT INTO tblMeasurements (ParcelID, RowNo, RowType, Length, Direction, Arc, Radius, Plus, "
+        "NonTang) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {id, std::int64_t{c.rowNo}, std::int64_t{c.rowType}, c.length, c.direction, V(c.arc), V(c.radius),
+         c.plus ? dao::Value(std::int64_t{*c.plus}) : dao::kNull, c.nonTang});
+  }
+  return id;
+}
+
 // A project file holding only what the reports read: tblParcel and
 // tblMeasurements.
 class ReportFixture : public ::testing::Test {
@@ -56,18 +74,7 @@ class ReportFixture : public ::testing::Test {
   // Stores a parcel; its courses in the order given (the record order).
   std::int64_t AddParcel(const std::string& name, std::optional<double> closure,
                          const std::vector<Course>& courses) {
-    db.Execute("INSERT INTO tblParcel (Parcel, Closure) VALUES (?, ?)", {name, V(closure)});
-    dao::Recordset rs = db.OpenRecordset("SELECT MAX(ParcelID) FROM tblParcel");
-    const std::int64_t id = dao::AsLong(rs.Get(0));
-    rs.Close();
-    for (const Course& c : courses) {
-      db.Execute(
-          "INSERT INTO tblMeasurements (ParcelID, RowNo, RowType, Length, Direction, Arc, Radius, Plus, "
-          "NonTang) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-          {id, std::int64_t{c.rowNo}, std::int64_t{c.rowType}, c.length, c.direction, V(c.arc), V(c.radius),
-           c.plus ? dao::Value(std::int64_t{*c.plus}) : dao::kNull, c.nonTang});
-    }
-    return id;
+    return StoreParcel(db, name, closure, courses);
   }
 
   BuildResult Full(const ReportFilter& filter) {

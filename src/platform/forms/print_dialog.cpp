@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -24,6 +25,19 @@ std::optional<PrintChoice> PrintDialog(const PrintDialogOptions& options) {
   p.print = options;
   return Ask(p).print;
 }
+
+namespace {
+
+// Without the caller's rule: a name whose file part has no point gets
+// ".pdf".
+std::string WithPdfEnding(const std::string& typed) {
+  const std::size_t slash = typed.rfind('/');
+  const std::size_t point = typed.rfind('.');
+  if (point != std::string::npos && (slash == std::string::npos || point > slash)) return typed;
+  return typed + ".pdf";
+}
+
+}  // namespace
 
 std::optional<PrintChoice> detail::ShowRealPrintDialog(const PrintDialogOptions& options) {
   if (options.printers.empty()) return std::nullopt;
@@ -59,20 +73,32 @@ std::optional<PrintChoice> detail::ShowRealPrintDialog(const PrintDialogOptions&
   choice.printer = S(printers->currentText());
   choice.selectionOnly = selection && selection->isChecked();
   if (!options.pdfEntry.empty() && choice.printer == options.pdfEntry) {
-    // A name typed without an ending gets ".pdf" before the dialog asks
-    // about replacing a file, so that it asks about the file to be written.
+    // The file dialog asks nothing: a file of the name as typed may not be
+    // the one written ("smith.summary" writes "smith.summary.pdf"). The
+    // question is asked here about the file that will be written, and No
+    // goes back to the name.
     QFileDialog files(dialog.parentWidget(), QStringLiteral("Print to PDF file"), QString(),
                       QStringLiteral("PDF file (*.pdf)"));
     files.setAcceptMode(QFileDialog::AcceptSave);
     files.setFileMode(QFileDialog::AnyFile);
-    files.setDefaultSuffix(QStringLiteral("pdf"));
-    int chosen = 0;
-    {
-      NestedLoop nested;
-      chosen = files.exec();
+    files.setOption(QFileDialog::DontConfirmOverwrite, true);
+    while (true) {
+      int chosen = 0;
+      {
+        NestedLoop nested;
+        chosen = files.exec();
+      }
+      if (!chosen || files.selectedFiles().isEmpty() || files.selectedFiles().front().isEmpty()) return std::nullopt;
+      const std::string typed = S(files.selectedFiles().front());
+      const std::string written = options.pdfFileOf ? options.pdfFileOf(typed) : WithPdfEnding(typed);
+      const QFileInfo file(Q(written));
+      if (!file.exists() || file.isDir() ||
+          MsgBox(written + kReplaceFileQuestion, vbYesNo + vbExclamation + vbDefaultButton2) == vbYes) {
+        choice.pdfPath = written;
+        break;
+      }
+      files.selectFile(Q(typed));
     }
-    if (!chosen || files.selectedFiles().isEmpty() || files.selectedFiles().front().isEmpty()) return std::nullopt;
-    choice.pdfPath = S(files.selectedFiles().front());
   }
   return choice;
 }

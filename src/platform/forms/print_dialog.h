@@ -5,6 +5,7 @@
 // all of it or only the selection prints. It is a prompt like the others
 // (prompts.h): tests script it with PromptScript::ExpectPrintDialog.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,11 +20,17 @@ struct PrintDialogOptions {
   std::string pdfEntry;
   // The range "Selection" can be chosen; the dialog opens with it chosen.
   bool selection = false;
+  // The file a PDF named as typed is written to (the print layer adds its
+  // ending); none: a name without a point in its file part gets ".pdf".
+  std::function<std::string(const std::string&)> pdfFileOf;
 };
+
+// The question before a file is replaced, after its name.
+inline constexpr const char* kReplaceFileQuestion = " already exists.\nDo you want to replace it?";
 
 struct PrintChoice {
   std::string printer;       // one of the offered destinations
-  std::string pdfPath;       // the file's name when `printer` is the PDF entry
+  std::string pdfPath;       // the file to write when `printer` is the PDF entry
   bool selectionOnly = false;
 };
 

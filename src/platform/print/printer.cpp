@@ -144,7 +144,15 @@ std::string PdfFilePath(const std::string& path) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (last == kEnding) return path;
   }
-  return path + ".pdf";
+  // "report." is "report" with a point typed after it, not a file of an
+  // empty kind: the points at the end give way to the ending
+  // ("report.pdf", never "report..pdf"), unless the name is points alone.
+  std::string base = path;
+  const std::size_t slash = base.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t kept = base.find_last_not_of('.');
+  if (kept != std::string::npos && kept >= nameStart) base.erase(kept + 1);
+  return base + ".pdf";
 }
 
 Destination Destination::Pdf(std::string path, int resolution) {
@@ -244,6 +252,8 @@ double Printer::TextHeight(std::string_view text) const {
   return s_->LineHeight() * static_cast<double>(SplitLines(text).size());
 }
 
+double Printer::TextAscent() const { return s_->Metrics().ascent() / s_->dpiY; }
+
 void Printer::Print(std::string_view text, bool endLine) {
   const std::vector<std::string_view> lines = SplitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -305,7 +315,8 @@ void Printer::EndDoc() {
   if (s_->painter.isActive()) s_->ok = s_->painter.end() && s_->ok;
 }
 
-bool PrintPlainText(const Destination& destination, std::string_view text, double points) {
+bool PrintPlainText(const Destination& destination, std::string_view text, double points,
+                    const BlockStart& startsBlock) {
   QPrinter printer(QPrinter::HighResolution);
   Configure(printer, destination);
   QPainter painter;
@@ -317,21 +328,39 @@ bool PrintPlainText(const Destination& destination, std::string_view text, doubl
   const QRect paper = printer.pageLayout().paintRectPixels(printer.resolution());
   const double pageHeight = paper.height();
   const double pageWidth = paper.width();
+  const double lineHeight = metrics.height();
   const auto width = [&metrics](std::string_view piece) { return metrics.horizontalAdvance(Q(piece)); };
-  double y = 0.0;
+  const auto pieces = [&](std::string_view line) { return BreakLine(line, pageWidth, pageWidth, width); };
   std::vector<std::string_view> lines = SplitLines(text);
-  // A text ending in a line break has no line after it.
-  if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
+  // The empty lines ending the text would only fill a page of their own.
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  double y = 0.0;
   bool ok = true;
-  for (std::string_view line : lines) {
+  const auto newPage = [&] {
+    ok = printer.newPage() && ok;
+    y = 0.0;
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (startsBlock && y > 0.0 && startsBlock(lines[i])) {
+      // The block's height without the empty lines that end it.
+      std::size_t end = i + 1;
+      while (end < lines.size() && !startsBlock(lines[end])) ++end;
+      while (end > i + 1 && lines[end - 1].empty()) --end;
+      double height = 0.0;
+      for (std::size_t k = i; k < end; ++k) height += lineHeight * static_cast<double>(pieces(lines[k]).size());
+      if (y + height > pageHeight) newPage();
+    }
+    if (lines[i].empty()) {
+      // Past the foot it only moves the next line to a new page; at the top
+      // of a page it is left out.
+      if (y > 0.0) y += lineHeight;
+      continue;
+    }
     // A line wider than the paper goes on over the next lines.
-    for (std::string_view piece : BreakLine(line, pageWidth, pageWidth, width)) {
-      if (y > 0.0 && y + metrics.height() > pageHeight) {
-        ok = printer.newPage() && ok;
-        y = 0.0;
-      }
+    for (std::string_view piece : pieces(lines[i])) {
+      if (y > 0.0 && y + lineHeight > pageHeight) newPage();
       if (!piece.empty()) painter.drawText(QPointF(0.0, y + metrics.ascent()), Q(piece));
-      y += metrics.height();
+      y += lineHeight;
     }
   }
   return painter.end() && ok;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,7 +35,8 @@ struct Destination {
 };
 
 // The file a PDF named `path` is written to: `path` with ".pdf" added when
-// it does not end in ".pdf" (any letter case) and is not an existing folder.
+// it does not end in ".pdf" (any letter case) and is not an existing folder;
+// points ending the name give way to it ("report." -> "report.pdf").
 std::string PdfFilePath(const std::string& path);
 
 // The name under which Printers() lists the PDF file.
@@ -94,6 +96,9 @@ class Printer {
   // is that of one line times the lines of the text.
   double TextWidth(std::string_view text) const;
   double TextHeight(std::string_view text = "") const;
+  // How far the current font reaches above its baseline, in inches: a text
+  // printed at the print position stands on CurrentY() + TextAscent().
+  double TextAscent() const;
 
   // Prints the text at the print position. A CR LF (or a lone LF) inside
   // starts a new line at the left edge. With `endLine` the position then
@@ -119,9 +124,18 @@ class Printer {
   std::unique_ptr<State> s_;
 };
 
+// Whether a line of a plain text begins a block that should stand on one
+// page (a parcel's block of a report).
+using BlockStart = std::function<bool(std::string_view line)>;
+
 // Prints plain text in pages: a monospace font of `points`, lines as the
 // text has them (CR LF), a line wider than the paper broken over the next
 // lines as PrintWrapped breaks it, a new page when a line would not fit.
-bool PrintPlainText(const Destination& destination, std::string_view text, double points = 9.75);
+// A block (from a line `startsBlock` picks to the next such line) that does
+// not fit in the rest of a page starts on a new page, so that one that fits
+// on a page is never split. Empty lines never start a page: the empty lines
+// ending the text, or ending a page, print nothing.
+bool PrintPlainText(const Destination& destination, std::string_view text, double points = 9.75,
+                    const BlockStart& startsBlock = {});
 
 }  // namespace korvalo::print

@@ -5,10 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -482,6 +487,82 @@ TEST(Prompts, RealFileDialogShowsEachFilterEntryOnce) {
       EXPECT_FALSE(detail::ShowRealPrompt(p).text.has_value());
       EXPECT_EQ(c.shown, shown);
     }
+  }
+}
+
+// The real print dialog asks about the file that will be written, never
+// about a file of the name as typed: with "smith.summary" present, printing
+// as "smith.summary" writes "smith.summary.pdf" without a question; once
+// that file exists the question names it, and No goes back to the name;
+// "report." writes "report.pdf".
+TEST(Prompts, RealPrintDialogAsksOnlyAboutTheFileItWillWrite) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/";
+  std::ofstream(folder + "smith.summary") << "the surveyor's notes";
+  PrintDialogOptions options;
+  options.printers = {"Office", "PDF file"};
+  options.pdfEntry = "PDF file";
+  // The print layer's rule, as the report window hands it over.
+  options.pdfFileOf = [](const std::string& typed) {
+    std::string base = typed;
+    while (base.ends_with('.')) base.pop_back();
+    return base.ends_with(".pdf") ? base : base + ".pdf";
+  };
+  const std::string question = std::string(kReplaceFileQuestion);
+  const int buttons = vbYesNo + vbExclamation + vbDefaultButton2;
+  const struct {
+    const char* name;
+    std::vector<std::string> typed;  // one name each time the file dialog shows
+    std::vector<std::pair<std::string, int>> questions;
+    std::string written;
+  } cases[] = {
+      {"a file of the typed name only", {"smith.summary"}, {}, "smith.summary.pdf"},
+      {"the written file exists", {"smith.summary", "other"}, {{"smith.summary.pdf", vbNo}}, "other.pdf"},
+      {"replaced after Yes", {"smith.summary"}, {{"smith.summary.pdf", vbYes}}, "smith.summary.pdf"},
+      {"a point typed at the end", {"report."}, {}, "report.pdf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.questions.size() > 0) std::ofstream(folder + "smith.summary.pdf") << "%PDF-1.4 a deed";
+    PromptScript script;
+    for (const auto& [file, answer] : c.questions) script.ExpectMsgBox(folder + file + question, buttons, answer);
+    bool qtAsked = false;
+    std::size_t next = 0;
+    // Plays the user in whichever dialog is showing.
+    std::function<void()> step = [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        qtAsked = true;
+        QTimer::singleShot(0, step);
+        box->button(QMessageBox::No)->click();
+      } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+        if (next == c.typed.size()) {
+          files->reject();
+          return;
+        }
+        QTimer::singleShot(0, step);
+        // Typed into the name box, in the folder.
+        files->setDirectory(dir.path());
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(nullptr, name);
+        name->setText(QString::fromStdString(c.typed[next++]));
+        static_cast<QDialog*>(files)->accept();  // as the Save button does
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        auto* printers = dialog->findChild<QComboBox*>();
+        ASSERT_NE(nullptr, printers);
+        printers->setCurrentIndex(printers->findText(QStringLiteral("PDF file")));
+        QTimer::singleShot(0, step);
+        dialog->accept();
+      }
+    };
+    QTimer::singleShot(0, step);
+    const std::optional<PrintChoice> choice = detail::ShowRealPrintDialog(options);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(qtAsked);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_EQ(choice->printer, "PDF file");
+    EXPECT_EQ(choice->pdfPath, folder + c.written);
+    EXPECT_EQ(next, c.typed.size());
   }
 }
 

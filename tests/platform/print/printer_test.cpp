@@ -182,6 +182,11 @@ TEST(PrinterTest, APdfFileNamedWithoutAnEndingGetsDotPdf) {
       {folder.File("smith.pd"), folder.File("smith.pd.pdf")},
       {folder.File("jobs.2024/smith"), folder.File("jobs.2024/smith.pdf")},  // the folder's point is not the file's
       {folder.File(".smith"), folder.File(".smith.pdf")},
+      // Points typed at the end give way to the ending.
+      {folder.File("report."), folder.File("report.pdf")},
+      {folder.File("report..."), folder.File("report.pdf")},
+      {folder.File("Lot 5.3."), folder.File("Lot 5.3.pdf")},
+      {folder.File("..."), folder.File("....pdf")},  // a name of points alone keeps them
       {folder.Path(), folder.Path()},  // a folder is no file name: refused, not renamed
   };
   for (const auto& c : cases) {
