@@ -259,6 +259,7 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
     LayerCaptions1[i] = kLayerPrefix1 + name;
     LayerCaptions2[i] = kLayerPrefix2 + LayerCaptions1[i].substr(kPrefixLength);
   }
+  IndexLayerNames();
   view.cmdLayer1.SetEnabled(true);
   view.cmdLayer2.SetEnabled(true);
   BuildLayerMenu(Main().mnuLayer1, LayerCaptions1, LayerCount);
@@ -324,20 +325,27 @@ void DrawingLink::ResetLayerMenus() {
   LayerCaptions1.assign(1, "");
   LayerCaptions2.assign(1, "");
   LayerColors.assign(1, 0);
+  IndexLayerNames();
   BuildLayerMenu(Main().mnuLayer1, LayerCaptions1, 1);
   BuildLayerMenu(Main().mnuLayer2, LayerCaptions2, 1);
   Main().mnuLayer1(0).SetEnabled(false);
   Main().mnuLayer2(0).SetEnabled(false);
 }
 
-void DrawingLink::LayerColorFromDescr(const std::string& descr) {
-  for (int i = 0; i < LayerCount && static_cast<std::size_t>(i) < LayerCaptions1.size(); ++i) {
-    const std::string& caption = LayerCaptions1[static_cast<std::size_t>(i)];
-    if (caption.size() >= kPrefixLength && caption.substr(kPrefixLength) == descr) {
-      LayerColors[static_cast<std::size_t>(i)] = LayerColourFromText(View().Dbcocx1.ViewerEntityField("ECOLOR"));
-      return;
-    }
+void DrawingLink::IndexLayerNames() {
+  layerByName_.clear();
+  for (std::size_t i = 0; i < LayerCaptions1.size(); ++i) {
+    const std::string& caption = LayerCaptions1[i];
+    if (caption.size() >= kPrefixLength) layerByName_.emplace(caption.substr(kPrefixLength), static_cast<int>(i));
   }
+}
+
+void DrawingLink::LayerColorFromDescr(const std::string& descr) {
+  const auto it = layerByName_.find(descr);
+  if (it == layerByName_.end() || it->second >= LayerCount ||
+      static_cast<std::size_t>(it->second) >= LayerColors.size())
+    return;
+  LayerColors[static_cast<std::size_t>(it->second)] = LayerColourFromText(View().Dbcocx1.ViewerEntityField("ECOLOR"));
 }
 
 void DrawingLink::SetLayerMenuIcons() {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../platform/viewer/dgn_file.h"
 #include "storage/project_db.h"
@@ -169,6 +171,34 @@ TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   EXPECT_TRUE(View().OverviewHwnd[0]->Visible());
   EXPECT_FALSE(View().OverviewHwnd[1]->Visible());
   EXPECT_EQ(LockedWindow(), nullptr);
+}
+
+// A drawing of many layers loads with work in proportion to its layers: the
+// icons are put on the menus' items without looking through every item
+// before each, and every layer still gets its state, colour and icon.
+TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
+  constexpr int kLayers = 3000;
+  std::vector<std::tuple<std::string, int, int>> layers;
+  for (int i = 0; i < kLayers; ++i)
+    layers.emplace_back("L" + std::to_string(i), (i % 3 == 2 ? -1 : 1) * (1 + i % 14), 0);
+  const std::string last = "L" + std::to_string(kLayers - 1);
+  const std::string path =
+      Dxf("many.dxf", LayerTable(layers), Join({viewer::testing::Line("A1", "L0", 0, 0, 10, 10),
+                                                viewer::testing::Line("A2", last, 0, 10, 10, 0)}));
+  const long long before = link->LayerIconHelper().ItemsLookedAt();
+  ASSERT_EQ(Load(path), 0);
+  ASSERT_EQ(link->LayerCount, kLayers);
+  EXPECT_LE(link->LayerIconHelper().ItemsLookedAt() - before, 8LL * kLayers);
+  for (const int i : {0, 1, 2, 1500, kLayers - 1}) {
+    SCOPED_TRACE(i);
+    const int colour = 1 + i % 14;
+    const bool shown = i % 3 != 2;
+    EXPECT_EQ(link->LayerColors[static_cast<std::size_t>(i)], colour);
+    for (Menu* m : {&main->mnuLayer1(i), &main->mnuLayer2(i)}) {
+      EXPECT_EQ(m->Checked(), shown);
+      EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
+    }
+  }
 }
 
 // A file the viewer cannot read is never reported as loaded, and the

@@ -316,7 +316,7 @@ long DgnImport(std::string&, long, const std::string&) { return 1; }
 
 void DrawingViewer::ViewerLayerOn(const std::string& layer) {
   State& s = *state_;
-  const int i = s.drawing().FindLayer(layer);
+  const int i = s.shared->FindLayer(layer);
   if (i < 0 || s.drawing().layers[static_cast<std::size_t>(i)].state == kLayerFrozen) return;
   s.layerShown[static_cast<std::size_t>(i)] = 1;
   Invalidate();
@@ -324,7 +324,7 @@ void DrawingViewer::ViewerLayerOn(const std::string& layer) {
 
 void DrawingViewer::ViewerLayerOff(const std::string& layer) {
   State& s = *state_;
-  const int i = s.drawing().FindLayer(layer);
+  const int i = s.shared->FindLayer(layer);
   if (i < 0) return;
   s.layerShown[static_cast<std::size_t>(i)] = 0;
   Invalidate();
