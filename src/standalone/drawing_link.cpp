@@ -233,10 +233,11 @@ void DrawingLink::TellLoadNotice(const std::string& path) {
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   FrmView& view = View();
   viewer::DrawingViewer& d = view.Dbcocx1;
-  long h = d.ViewerOpenLayerTable(path);
-  if (h == 0) h = d.ViewerOpenLayerTable(path);
-  // A table that cannot be read fails the load like any later step, for
-  // the reason the viewer gives.
+  // One read of the file serves the table and both viewers; a table that
+  // cannot be read is not read again (a refusal at the time bound would
+  // keep the window waiting twice as long for the same answer), and fails
+  // the load like any later step, for the reason the viewer gives.
+  const long h = d.ViewerOpenLayerTable(path);
   if (h == 0) {
     const auto number = static_cast<int>(d.ViewerLastErrorNumber());
     if (number != 0) throw RuntimeError(number, d.ViewerLastErrorText());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../platform/viewer/dgn_file.h"
+#include "platform/viewer/reader.h"
 #include "storage/project_db.h"
 #include "storage/system_db.h"
 #include "viewer_fixture.h"
@@ -216,6 +217,26 @@ TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
     EXPECT_EQ(Load(path), 1);
     EXPECT_EQ(Program().DrawingPath, path);
     EXPECT_EQ(LockedWindow(), nullptr);
+  }
+}
+
+// Each load reads its drawing once: the layer table and both viewers share
+// the read of a good drawing, and a refused drawing is told after one read,
+// not read again for the table.
+TEST_F(ViewerWindowTest, EachLoadReadsTheDrawingOnce) {
+  const std::string good = Dxf("good.dxf", LayerTable({{"0", 7, 0}}), Text("A1", "0", 0, 0, 2, 0, "LOT 5"));
+  const std::string refused = folder.File("refused.dxf");
+  WriteFile(refused, "this is not a drawing");
+  struct Case {
+    std::string path;
+    int result;
+  };
+  for (const Case& c : {Case{good, 0}, Case{refused, 1}}) {
+    SCOPED_TRACE(c.path);
+    if (c.result != 0) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    const long before = viewer::ReadsAsked();
+    EXPECT_EQ(Load(c.path), c.result);
+    EXPECT_EQ(viewer::ReadsAsked() - before, 1);
   }
 }
 

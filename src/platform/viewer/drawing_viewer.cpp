@@ -291,6 +291,8 @@ void DrawingViewer::ViewerLoadFile(std::string& path, long, const std::string&) 
   Invalidate();
 }
 
+std::shared_ptr<const SharedDrawing> DrawingViewer::ViewerDrawing() const { return state_->shared; }
+
 std::string DrawingViewer::ViewerLoadNotice() const {
   return state_->open ? LoadNotice(state_->drawing()) : std::string();
 }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -331,7 +332,10 @@ KeptReader& Kept() {
   return kept;
 }
 
+std::atomic<long> g_readsAsked{0};
+
 ReadResult KeptReaderRead(const char* mode, const std::string& path) {
+  ++g_readsAsked;
   KeptReader& kept = Kept();
   const std::lock_guard lock(kept.mutex);
   const unsigned long long bytes = FileBytes(path);
@@ -345,6 +349,8 @@ bool LoadReader() {
   const std::lock_guard lock(kept.mutex);
   return kept.reader.Ready();
 }
+
+long ReadsAsked() { return g_readsAsked.load(); }
 
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   ReadResult result = KeptReaderRead(kReadDrawingMode, path);
