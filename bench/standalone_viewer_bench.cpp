@@ -1,6 +1,9 @@
 // Goals: the load into both viewers within 2.5 times the viewer's plain load
 // into one; a pick (press to figures shown) within 1.5 times one redraw of
-// that viewer; a pan step with its view stored within 1.5 times one without.
+// that viewer; a pan step with its view stored within 1.5 times one without;
+// a load of a drawing of many layers (layer menus, icons, colours) growing
+// with the layer count, not its square: the fitted complexity is N (or
+// N log N), and 16,000 layers take within 5 times what 4,000 take.
 
 #include <benchmark/benchmark.h>
 
@@ -55,6 +58,23 @@ const std::string& TextsPath() {
   return path;
 }
 
+// A LAYER table of `layers` names (every third off) and two lines.
+std::string ManyLayersPath(int layers) {
+  const std::string p = (std::filesystem::temp_directory_path() /
+                         ("korvalo-layers-bench-" + std::to_string(::getpid()) + "-" + std::to_string(layers) + ".dxf"))
+                            .string();
+  std::ofstream out(p);
+  out << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" << layers << "\n";
+  for (int i = 0; i < layers; ++i)
+    out << "0\nLAYER\n2\nL" << i << "\n70\n0\n62\n" << (i % 3 == 2 ? -1 : 1) * (1 + i % 255) << "\n6\nCONTINUOUS\n";
+  out << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+  for (int n = 0; n < 2; ++n)
+    out << "0\nLINE\n5\n" << 100 + n << "\n8\nL" << (n == 0 ? 0 : layers - 1) << "\n10\n0\n20\n" << n * 10
+        << "\n30\n0\n11\n100\n21\n" << n * 10 << "\n31\n0\n";
+  out << "0\nENDSEC\n0\nEOF\n";
+  return p;
+}
+
 // The standalone windows with the drawing link, the editor loaded.
 struct Windows {
   Windows() {
@@ -106,6 +126,16 @@ void BM_BaselinePlainLoadIntoOneViewer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BaselinePlainLoadIntoOneViewer)->Unit(benchmark::kMillisecond);
+
+void BM_LoadManyLayers(benchmark::State& state) {
+  Windows w;
+  const std::string path = ManyLayersPath(static_cast<int>(state.range(0)));
+  Program().DrawingPath = path;
+  for (auto _ : state) benchmark::DoNotOptimize(w.link->LoadDrawing(true));
+  state.SetComplexityN(state.range(0));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_LoadManyLayers)->RangeMultiplier(4)->Range(1000, 32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PickOnTwentyThousandTexts(benchmark::State& state) {
   Windows w;

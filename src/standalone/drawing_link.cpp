@@ -249,10 +249,11 @@ void DrawingLink::ShowNoDrawing() {
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   FrmView& view = View();
   viewer::DrawingViewer& d = view.Dbcocx1;
-  long h = d.ViewerOpenLayerTable(path);
-  if (h == 0) h = d.ViewerOpenLayerTable(path);
-  // A table that cannot be read fails the load like any later step, for
-  // the reason the viewer gives.
+  // One read of the file serves the table and both viewers; a table that
+  // cannot be read is not read again (a refusal at the time bound would
+  // keep the window waiting twice as long for the same answer), and fails
+  // the load like any later step, for the reason the viewer gives.
+  const long h = d.ViewerOpenLayerTable(path);
   if (h == 0) {
     const auto number = static_cast<int>(d.ViewerLastErrorNumber());
     if (number != 0) throw RuntimeError(number, d.ViewerLastErrorText());
@@ -275,6 +276,7 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
     LayerCaptions1[i] = kLayerPrefix1 + name;
     LayerCaptions2[i] = kLayerPrefix2 + LayerCaptions1[i].substr(kPrefixLength);
   }
+  IndexLayerNames();
   view.cmdLayer1.SetEnabled(true);
   view.cmdLayer2.SetEnabled(true);
   BuildLayerMenu(Main().mnuLayer1, LayerCaptions1, LayerCount);
@@ -340,20 +342,27 @@ void DrawingLink::ResetLayerMenus() {
   LayerCaptions1.assign(1, "");
   LayerCaptions2.assign(1, "");
   LayerColors.assign(1, 0);
+  IndexLayerNames();
   BuildLayerMenu(Main().mnuLayer1, LayerCaptions1, 1);
   BuildLayerMenu(Main().mnuLayer2, LayerCaptions2, 1);
   Main().mnuLayer1(0).SetEnabled(false);
   Main().mnuLayer2(0).SetEnabled(false);
 }
 
-void DrawingLink::LayerColorFromDescr(const std::string& descr) {
-  for (int i = 0; i < LayerCount && static_cast<std::size_t>(i) < LayerCaptions1.size(); ++i) {
-    const std::string& caption = LayerCaptions1[static_cast<std::size_t>(i)];
-    if (caption.size() >= kPrefixLength && caption.substr(kPrefixLength) == descr) {
-      LayerColors[static_cast<std::size_t>(i)] = LayerColourFromText(View().Dbcocx1.ViewerEntityField("ECOLOR"));
-      return;
-    }
+void DrawingLink::IndexLayerNames() {
+  layerByName_.clear();
+  for (std::size_t i = 0; i < LayerCaptions1.size(); ++i) {
+    const std::string& caption = LayerCaptions1[i];
+    if (caption.size() >= kPrefixLength) layerByName_.emplace(caption.substr(kPrefixLength), static_cast<int>(i));
   }
+}
+
+void DrawingLink::LayerColorFromDescr(const std::string& descr) {
+  const auto it = layerByName_.find(descr);
+  if (it == layerByName_.end() || it->second >= LayerCount ||
+      static_cast<std::size_t>(it->second) >= LayerColors.size())
+    return;
+  LayerColors[static_cast<std::size_t>(it->second)] = LayerColourFromText(View().Dbcocx1.ViewerEntityField("ECOLOR"));
 }
 
 void DrawingLink::SetLayerMenuIcons() {

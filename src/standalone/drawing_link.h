@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/frm_editor.h"
@@ -100,6 +101,8 @@ class DrawingLink : public ViewerLink {
   std::vector<int> LayerColors{0};
   // Index 0 viewer 1, 1 viewer 2.
   std::array<std::vector<std::string>, 2> PickedEntityIds;
+  // The helper that puts the icons on the layer menus' items; for tests.
+  const forms::MenuIconHelper& LayerIconHelper() const { return icons_; }
   // The capacity message.
   std::string CapacityMessage() const;
 
@@ -112,6 +115,8 @@ class DrawingLink : public ViewerLink {
   void BuildLayerMenu(forms::ControlArray<forms::Menu>& menu, const std::vector<std::string>& captions,
                       int count);
   void ResetLayerMenus();
+  // Indexes the layers of LayerCaptions1 by name, the first of each name.
+  void IndexLayerNames();
   void LayerColorFromDescr(const std::string& descr);
   void SetLayerMenuIcons();
   void EnableToolbars(bool on);
@@ -133,6 +138,9 @@ class DrawingLink : public ViewerLink {
   forms::MenuIconHelper icons_;
   // The file shown (path and file status), "" while none is.
   std::string shownDrawing_;
+  // The first layer of each name in LayerCaptions1: the layer entities find
+  // their layer without a search through every caption before it.
+  std::unordered_map<std::string, int> layerByName_;
   StandaloneEditor* focus_ = nullptr;
   // A pick runs; a press arriving meanwhile waits for its end.
   bool picking_ = false;

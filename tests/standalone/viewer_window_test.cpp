@@ -6,8 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "../platform/viewer/dgn_file.h"
+#include "platform/viewer/reader.h"
 #include "storage/project_db.h"
 #include "storage/system_db.h"
 #include "viewer_fixture.h"
@@ -204,6 +207,34 @@ TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   EXPECT_EQ(LockedWindow(), nullptr);
 }
 
+// A drawing of many layers loads with work in proportion to its layers: the
+// icons are put on the menus' items without looking through every item
+// before each, and every layer still gets its state, colour and icon.
+TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
+  constexpr int kLayers = 3000;
+  std::vector<std::tuple<std::string, int, int>> layers;
+  for (int i = 0; i < kLayers; ++i)
+    layers.emplace_back("L" + std::to_string(i), (i % 3 == 2 ? -1 : 1) * (1 + i % 14), 0);
+  const std::string last = "L" + std::to_string(kLayers - 1);
+  const std::string path =
+      Dxf("many.dxf", LayerTable(layers), Join({viewer::testing::Line("A1", "L0", 0, 0, 10, 10),
+                                                viewer::testing::Line("A2", last, 0, 10, 10, 0)}));
+  const long long before = link->LayerIconHelper().ItemsLookedAt();
+  ASSERT_EQ(Load(path), 0);
+  ASSERT_EQ(link->LayerCount, kLayers);
+  EXPECT_LE(link->LayerIconHelper().ItemsLookedAt() - before, 8LL * kLayers);
+  for (const int i : {0, 1, 2, 1500, kLayers - 1}) {
+    SCOPED_TRACE(i);
+    const int colour = 1 + i % 14;
+    const bool shown = i % 3 != 2;
+    EXPECT_EQ(link->LayerColors[static_cast<std::size_t>(i)], colour);
+    for (Menu* m : {&main->mnuLayer1(i), &main->mnuLayer2(i)}) {
+      EXPECT_EQ(m->Checked(), shown);
+      EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
+    }
+  }
+}
+
 // A file the viewer cannot read is never reported as loaded, and the
 // project's drawing path stays as it was; the message gives the reason.
 TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
@@ -224,6 +255,26 @@ TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
     EXPECT_EQ(Load(path), 1);
     EXPECT_EQ(Program().DrawingPath, path);
     EXPECT_EQ(LockedWindow(), nullptr);
+  }
+}
+
+// Each load reads its drawing once: the layer table and both viewers share
+// the read of a good drawing, and a refused drawing is told after one read,
+// not read again for the table.
+TEST_F(ViewerWindowTest, EachLoadReadsTheDrawingOnce) {
+  const std::string good = Dxf("good.dxf", LayerTable({{"0", 7, 0}}), Text("A1", "0", 0, 0, 2, 0, "LOT 5"));
+  const std::string refused = folder.File("refused.dxf");
+  WriteFile(refused, "this is not a drawing");
+  struct Case {
+    std::string path;
+    int result;
+  };
+  for (const Case& c : {Case{good, 0}, Case{refused, 1}}) {
+    SCOPED_TRACE(c.path);
+    if (c.result != 0) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    const long before = viewer::ReadsAsked();
+    EXPECT_EQ(Load(c.path), c.result);
+    EXPECT_EQ(viewer::ReadsAsked() - before, 1);
   }
 }
 

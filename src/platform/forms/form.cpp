@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -1065,6 +1066,7 @@ Menu::Menu(Menu& parent, const std::string& name, const std::string& caption)
 
 Menu::Menu(Menu* parent, Form& form, const std::string& name, const std::string& caption, Menu* after)
     : name_(name), form_(&form), parent_(parent), caption_(caption) {
+  ++form.menuChanges_;
   QWidget* window = form.window_;
   if (!parent) {
     if (!form.menuBar_) form.menuBar_ = new QMenuBar(window);
@@ -1090,12 +1092,21 @@ Menu::Menu(Menu* parent, Form& form, const std::string& name, const std::string&
     Access::LayoutForm(form);
   } else {
     auto* parentMenu = static_cast<QMenu*>(parent->SubMenu());
-    // A separator is a line alone: its "-" is not shown as text.
-    action_ = new QAction(caption == "-" ? QString() : Q(caption), window);
+    // A separator is a line alone: its "-" is not shown as text. The item
+    // owns its action (deleted with it), and the action has no parent object:
+    // Qt would look through all of a parent's children for each action
+    // removed, the square of the count for a menu of many thousand items.
+    action_ = new QAction(caption == "-" ? QString() : Q(caption));
     if (caption == "-") action_->setSeparator(true);
     QAction* before = nullptr;
     auto& items = parent->items_;
-    auto it = after ? std::find(items.begin(), items.end(), after) : items.end();
+    // The item to follow is looked for from the end, where an array's last
+    // element usually is: a menu of many thousand items is made in linear time.
+    auto it = items.end();
+    if (after) {
+      const auto back = std::find(items.rbegin(), items.rend(), after);
+      if (back != items.rend()) it = std::prev(back.base());
+    }
     if (it != items.end()) {
       if (it + 1 != items.end()) before = (*(it + 1))->action_;
       items.insert(it + 1, this);
@@ -1112,13 +1123,12 @@ Menu::Menu(Menu* parent, Form& form, const std::string& name, const std::string&
 }
 
 Menu::~Menu() {
-  if (parent_) {
-    auto& items = parent_->items_;
-    items.erase(std::remove(items.begin(), items.end(), this), items.end());
-  } else {
-    auto& tops = form_->topMenus_;
-    tops.erase(std::remove(tops.begin(), tops.end(), this), tops.end());
-  }
+  ++form_->menuChanges_;
+  // An item is in its list once; looked for from the end, where the items
+  // unloaded last to first are.
+  auto& items = parent_ ? parent_->items_ : form_->topMenus_;
+  const auto it = std::find(items.rbegin(), items.rend(), this);
+  if (it != items.rend()) items.erase(std::prev(it.base()));
   auto* sub = static_cast<QMenu*>(subMenu_);
   if (parent_ || !sub) delete action_;
   delete sub;
@@ -1139,6 +1149,7 @@ void* Menu::SubMenu() {
 }
 
 void Menu::SetCaption(const std::string& caption) {
+  if (caption != caption_) ++form_->menuChanges_;
   caption_ = caption;
   action_->setSeparator(caption == "-");
   action_->setText(caption == "-" ? QString() : Q(caption));
@@ -1173,9 +1184,8 @@ std::unique_ptr<Menu> Menu::CloneElement(int) const {
   // The new element goes after the last element of the array.
   Menu* after = nullptr;
   const auto& siblings = parent_ ? parent_->items_ : form_->topMenus_;
-  for (Menu* m : siblings) {
-    if (m->arrayHandlers_ == arrayHandlers_) after = m;
-  }
+  for (auto it = siblings.rbegin(); it != siblings.rend() && !after; ++it)
+    if ((*it)->arrayHandlers_ == arrayHandlers_) after = *it;
   std::unique_ptr<Menu> c(new Menu(parent_, *form_, name_, caption_, after));
   c->SetEnabled(enabled_);
   if (checked_) c->SetChecked(true);

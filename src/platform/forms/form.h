@@ -2,6 +2,7 @@
 
 // Forms (top-level windows), their menus and timers.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -183,6 +184,9 @@ class Form : public Container {
   bool focusMoveHeld_ = false;
   std::vector<Control*> tabOrder_;
   std::vector<Menu*> topMenus_;
+  // Counts every menu item made, removed or given another caption: a
+  // lookup by caption keeps its index while the count stays.
+  std::uint64_t menuChanges_ = 0;
   std::vector<detail::ArrayBase*> arrays_;
 };
 

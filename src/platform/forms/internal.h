@@ -108,6 +108,7 @@ struct Access {
   static void RemoveFromForm(Control& c);
   // The form's menu-bar menus and pop-up menus, in order (menu_icons.cpp).
   static std::vector<Menu*> TopMenus(const Form& f);
+  static std::uint64_t MenuChanges(const Form& f);
   // Mouse and key events of a control's widget.
   static void MouseDown(Control& c, QMouseEvent* e);
   static void MouseUp(Control& c, QMouseEvent* e);

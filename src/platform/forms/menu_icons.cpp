@@ -15,12 +15,14 @@ namespace {
 // The index an item shows is kept on its action, so it goes with the item.
 constexpr const char* kIconProperty = "korvaloIconIndex";
 
-Menu* FindIn(const std::vector<Menu*>& items, const std::string& caption) {
+// Every item in menu order, each before the items under it; an item whose
+// caption an earlier one has already is not the one meant.
+void IndexIn(const std::vector<Menu*>& items, std::unordered_map<std::string, Menu*>& index, long long& looked) {
   for (Menu* item : items) {
-    if (item->Caption() == caption) return item;
-    if (Menu* inner = FindIn(item->Items(), caption)) return inner;
+    ++looked;
+    index.emplace(item->Caption(), item);
+    IndexIn(item->Items(), index, looked);
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -39,11 +41,31 @@ Image SquareIcon(Colour rgb, bool hollow) {
   return image;
 }
 
+struct MenuIconHelper::Icons {
+  std::vector<QIcon> made;
+};
+
+void MenuIconHelper::Attach(Form& form) {
+  form_ = &form;
+  indexed_ = false;
+}
+
+void MenuIconHelper::SetImageList(const ImageList& images) {
+  images_ = images;
+  icons_.reset();
+}
+
 Menu* MenuIconHelper::Find(const std::string& caption) const {
   if (!form_) return nullptr;
-  std::vector<Menu*> top;
-  for (Menu* m : detail::Access::TopMenus(*form_)) top.push_back(m);
-  return FindIn(top, caption);
+  const std::uint64_t changes = detail::Access::MenuChanges(*form_);
+  if (!indexed_ || indexedAt_ != changes) {
+    byCaption_.clear();
+    IndexIn(detail::Access::TopMenus(*form_), byCaption_, looked_);
+    indexedAt_ = changes;
+    indexed_ = true;
+  }
+  const auto it = byCaption_.find(caption);
+  return it == byCaption_.end() ? nullptr : it->second;
 }
 
 int MenuIconHelper::GetIconIndex(const std::string& caption) const {
@@ -58,8 +80,12 @@ bool MenuIconHelper::SetIconIndex(const std::string& caption, int index) {
   if (QAction* action = item->Action()) {
     action->setProperty(kIconProperty, valid ? index : -1);
     if (valid) {
-      const QImage q = detail::ToQImage(images_.images[static_cast<std::size_t>(index)]);
-      action->setIcon(QIcon(QPixmap::fromImage(q)));
+      if (!icons_) {
+        icons_ = std::make_shared<Icons>();
+        for (const Image& image : images_.images)
+          icons_->made.emplace_back(QPixmap::fromImage(detail::ToQImage(image)));
+      }
+      action->setIcon(icons_->made[static_cast<std::size_t>(index)]);
       action->setIconVisibleInMenu(true);
     } else {
       action->setIcon(QIcon());
@@ -77,6 +103,7 @@ int MenuItemIconIndex(const Menu& item) {
 
 namespace detail {
 std::vector<Menu*> Access::TopMenus(const Form& f) { return f.topMenus_; }
+std::uint64_t Access::MenuChanges(const Form& f) { return f.menuChanges_; }
 }  // namespace detail
 
 }  // namespace korvalo::forms

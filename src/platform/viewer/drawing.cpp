@@ -85,12 +85,6 @@ void Bounds::Add(const Bounds& b) {
   Add(b.xmax, b.ymax);
 }
 
-int Drawing::FindLayer(const std::string& name) const {
-  for (std::size_t i = 0; i < layers.size(); ++i)
-    if (layers[i].name == name) return static_cast<int>(i);
-  return -1;
-}
-
 std::uint32_t ColourOfIndex(int index) {
   if (index < 1 || index > 255) return 0;
   return kPalette[index - 1];

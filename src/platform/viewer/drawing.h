@@ -92,8 +92,6 @@ struct Drawing {
   long tableLayers = -1;
 
   const std::string& TextOf(const Entity& e) const { return texts[e.text]; }
-  // Index of the named layer (exact case), -1 when none.
-  int FindLayer(const std::string& name) const;
 };
 
 // The text as the drawing shows it: "%%d" the degree sign, "%%p" the

@@ -291,6 +291,8 @@ void DrawingViewer::ViewerLoadFile(std::string& path, long, const std::string&) 
   Invalidate();
 }
 
+std::shared_ptr<const SharedDrawing> DrawingViewer::ViewerDrawing() const { return state_->shared; }
+
 std::string DrawingViewer::ViewerLoadNotice() const {
   return state_->open ? LoadNotice(state_->drawing()) : std::string();
 }
@@ -316,7 +318,7 @@ long DgnImport(std::string&, long, const std::string&) { return 1; }
 
 void DrawingViewer::ViewerLayerOn(const std::string& layer) {
   State& s = *state_;
-  const int i = s.drawing().FindLayer(layer);
+  const int i = s.shared->FindLayer(layer);
   if (i < 0 || s.drawing().layers[static_cast<std::size_t>(i)].state == kLayerFrozen) return;
   s.layerShown[static_cast<std::size_t>(i)] = 1;
   Invalidate();
@@ -324,7 +326,7 @@ void DrawingViewer::ViewerLayerOn(const std::string& layer) {
 
 void DrawingViewer::ViewerLayerOff(const std::string& layer) {
   State& s = *state_;
-  const int i = s.drawing().FindLayer(layer);
+  const int i = s.shared->FindLayer(layer);
   if (i < 0) return;
   s.layerShown[static_cast<std::size_t>(i)] = 0;
   Invalidate();

@@ -29,6 +29,7 @@
 namespace korvalo::viewer {
 
 class DrawingViewer;
+struct SharedDrawing;
 
 // The control's own top-level window "Overview": the whole drawing with a
 // rectangle round the view; a press centres the view there; the wheel turned
@@ -110,6 +111,10 @@ class DrawingViewer : public forms::HostedControl, public DrawingViewerEvents {
   // of it out (entities whose coordinates cannot be shown, blocks nested too
   // deeply); "" when nothing was left out or no drawing is open.
   std::string ViewerLoadNotice() const;
+  // The drawing shown (empty while none), as read once for every holder of
+  // the same file: a program that needs the drawing's content takes it here
+  // rather than reading the file again.
+  std::shared_ptr<const SharedDrawing> ViewerDrawing() const;
   // Calls that the drawing components of other systems need; here they
   // take their arguments and change nothing.
   void ViewerDwgLoaded(std::string& path);

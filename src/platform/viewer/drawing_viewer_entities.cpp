@@ -179,9 +179,12 @@ std::string DrawingViewer::ViewerNextLayerName(long handle, long) {
 long DrawingViewer::ViewerLayerState(long handle, const std::string& layer) {
   const auto it = state_->tables.find(handle);
   if (it == state_->tables.end()) return kLayerUnknown;
-  for (const Layer& l : it->second.layers)
-    if (l.name == layer) return l.state;
-  return kLayerUnknown;
+  // The table is the first of the drawing's layers: the drawing's first layer
+  // of the name is the table's, when it lies within the table.
+  const LayerTable& t = it->second;
+  const int i = t.read->FindLayer(layer);
+  if (i < 0 || static_cast<std::size_t>(i) >= t.layers.size()) return kLayerUnknown;
+  return t.layers[static_cast<std::size_t>(i)].state;
 }
 
 void DrawingViewer::ViewerCloseHandle(long handle) { state_->tables.erase(handle); }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -52,6 +53,12 @@ class ReaderProcess {
   ~ReaderProcess() { Stop(); }
   ReaderProcess(const ReaderProcess&) = delete;
   ReaderProcess& operator=(const ReaderProcess&) = delete;
+
+  // Whether a reader runs, started for an earlier read or ahead of it.
+  bool Running() {
+    Forget();
+    return pid_ > 0;
+  }
 
   // Starts the reader now when none runs; false when it cannot be started.
   bool Ready() {
@@ -345,6 +352,9 @@ unsigned long long FileBytes(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
 }
 
+// What a read that starts the reader allows for its start.
+constexpr double kReaderStartSeconds = 4;
+
 // The reader kept for the programs' reads, one read at a time.
 struct KeptReader {
   std::mutex mutex;
@@ -355,11 +365,18 @@ KeptReader& Kept() {
   return kept;
 }
 
+std::atomic<long> g_readsAsked{0};
+
 ReadResult KeptReaderRead(const char* mode, const std::string& path) {
+  ++g_readsAsked;
   KeptReader& kept = Kept();
   const std::lock_guard lock(kept.mutex);
   const unsigned long long bytes = FileBytes(path);
-  return kept.reader.Read(mode, path, ReadSeconds(bytes), bytes);
+  // A read that starts the reader also waits for its start (GDAL's libraries
+  // loaded, slow on a busy machine): the time bound is the file's, and a
+  // drawing is read once, not again after a start that took the time.
+  const double start = kept.reader.Running() ? 0 : kReaderStartSeconds;
+  return kept.reader.Read(mode, path, ReadSeconds(bytes) + start, bytes);
 }
 
 }  // namespace
@@ -369,6 +386,8 @@ bool LoadReader() {
   const std::lock_guard lock(kept.mutex);
   return kept.reader.Ready();
 }
+
+long ReadsAsked() { return g_readsAsked.load(); }
 
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   ReadResult result = KeptReaderRead(kReadDrawingMode, path);

@@ -79,4 +79,9 @@ double ReadSeconds(unsigned long long fileBytes);
 // levels used, ascending, named by number.
 std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>& out);
 
+// How many reads ReadDrawing and ReadLayers have asked of the reader's
+// process in this run, whatever their result: for tests counting the reads
+// of one open.
+long ReadsAsked();
+
 }  // namespace korvalo::viewer

@@ -62,6 +62,16 @@ std::vector<Layer> SharedDrawing::TableLayers() const {
   return {drawing.layers.begin(), drawing.layers.begin() + static_cast<std::ptrdiff_t>(n)};
 }
 
+int SharedDrawing::FindLayer(const std::string& name) const {
+  std::call_once(layersIndexed_, [this] {
+    layerByName_.reserve(drawing.layers.size());
+    for (std::size_t i = 0; i < drawing.layers.size(); ++i)
+      layerByName_.emplace(drawing.layers[i].name, static_cast<int>(i));
+  });
+  const auto it = layerByName_.find(name);
+  return it == layerByName_.end() ? -1 : it->second;
+}
+
 std::shared_ptr<const SharedDrawing> ReadSharedDrawing(const std::string& path, ReadError& error) {
   const std::optional<FileKey> before = KeyOf(path);
   if (before)

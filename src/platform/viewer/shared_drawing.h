@@ -12,6 +12,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/viewer/drawing.h"
@@ -32,10 +34,16 @@ struct SharedDrawing {
   // The layers as the file's layer table gives them: for DXF the LAYER
   // table when it reads, otherwise every layer of the drawing.
   std::vector<Layer> TableLayers() const;
+  // The index of the first layer of the name (exact case), -1 when none;
+  // the names are indexed at the first call, so that a drawing of many
+  // thousand layers is not searched through for each.
+  int FindLayer(const std::string& name) const;
 
  private:
   mutable std::once_flag indexed_;
   mutable GridIndex index_;
+  mutable std::once_flag layersIndexed_;
+  mutable std::unordered_map<std::string_view, int> layerByName_;
 };
 
 // The drawing at path, read now or shared with its present holders. On

@@ -429,6 +429,45 @@ TEST(Menus, ArrayElementsGoAfterTheLastElement) {
   EXPECT_EQ((std::vector<std::string>{"mnuHistory 2"}), w.log);
 }
 
+// Icons found by caption: the first item of a caption in menu order (pop-up
+// menus included) gets it; a lookup sees the items loaded, unloaded and
+// given other captions since the last; and giving each of many items its
+// icon looks at a bounded number of items per item, not at every item
+// before it.
+TEST(Menus, IconsByCaptionFindTheFirstItemAndStayCheapForManyItems) {
+  MenuWindow w;
+  MenuIconHelper icons;
+  icons.Attach(w);
+  ImageList list;
+  for (int i = 0; i < 4; ++i) list.images.push_back(SquareIcon(0x0000FF, i % 2 == 1));
+  icons.SetImageList(list);
+  // "Change to curve" is an Edit item and a pop-up item: the Edit one is first.
+  EXPECT_TRUE(icons.SetIconIndex("Change to curve", 1));
+  EXPECT_EQ(1, MenuItemIconIndex(w.mnuCurve));
+  EXPECT_EQ(-1, MenuItemIconIndex(w.mnuPopChange));
+  EXPECT_FALSE(icons.SetIconIndex("No such item", 1));
+  w.mnuCurve.SetCaption("Change to line");
+  EXPECT_TRUE(icons.SetIconIndex("Change to curve", 2));
+  EXPECT_EQ(2, MenuItemIconIndex(w.mnuPopChange));
+  EXPECT_EQ(1, icons.GetIconIndex("Change to line"));
+
+  constexpr int kItems = 3000;
+  for (int k = 1; k < kItems; ++k) w.mnuHistory.Load(k).SetCaption("Item " + std::to_string(k));
+  const long long before = icons.ItemsLookedAt();
+  for (int k = 1; k < kItems; ++k) ASSERT_TRUE(icons.SetIconIndex("Item " + std::to_string(k), k % 4));
+  EXPECT_LE(icons.ItemsLookedAt() - before, 4LL * kItems);
+  EXPECT_EQ(3, MenuItemIconIndex(w.mnuHistory(7)));
+  EXPECT_EQ((kItems - 1) % 4, icons.GetIconIndex("Item " + std::to_string(kItems - 1)));
+  w.mnuHistory.Unload(kItems - 1);
+  EXPECT_FALSE(icons.SetIconIndex("Item " + std::to_string(kItems - 1), 1));
+  Menu& added = w.mnuHistory.Load(kItems - 1);
+  added.SetCaption("Item 7");
+  // The loaded item comes after item 7: the first of the caption stays item 7.
+  EXPECT_TRUE(icons.SetIconIndex("Item 7", 0));
+  EXPECT_EQ(0, MenuItemIconIndex(w.mnuHistory(7)));
+  EXPECT_EQ(-1, MenuItemIconIndex(added));
+}
+
 TEST(Menus, OpeningAMenuRaisesItsClick) {
   MenuWindow w;
   testing::UserChooseMenu(w.mnuEdit);

@@ -81,19 +81,18 @@ void DrawWindow::Layout() {
 }
 
 void DrawWindow::Open(const std::string& path) {
-  viewer::Drawing drawing;
-  // The reason alone: the caller's message names the file.
-  if (const auto error = viewer::ReadDrawing(path, drawing))
-    throw Failure{error->number, viewer::ReadReason(*error, path)};
+  // The file is read once, by the viewer; the window's entities are the
+  // viewer's drawing. A refusal leaves the drawing shown as it was.
   std::string loaded = path;
   try {
     viewer_.ViewerLoadFile(loaded);
   } catch (const forms::RuntimeError& e) {
-    throw Failure{e.Number(), e.what()};
+    // The reason alone: the caller's message names the file.
+    throw Failure{e.Number(), viewer::ReadReason(viewer::ReadError{e.Number(), e.what()}, path)};
   }
   AbandonSelection();
-  drawing_ = std::move(drawing);
-  layers_ = std::max(0L, viewer_.ViewerEntityCount() - static_cast<long>(drawing_.entities.size()));
+  shown_ = viewer_.ViewerDrawing();
+  layers_ = std::max(0L, viewer_.ViewerEntityCount() - static_cast<long>(Shown().entities.size()));
   fullName_ = AbsolutePath(path);
   title_ = std::filesystem::path(fullName_).filename().string();
   ++generation_;
@@ -159,12 +158,12 @@ void DrawWindow::Activate() {
 }
 
 std::string DrawWindow::EntityName(int index) const {
-  return NameOfKind(drawing_.entities.at(static_cast<std::size_t>(index)).kind);
+  return NameOfKind(Shown().entities.at(static_cast<std::size_t>(index)).kind);
 }
 
 std::string DrawWindow::TextString(int index) const {
-  const viewer::Entity& e = drawing_.entities.at(static_cast<std::size_t>(index));
-  return e.IsText() ? drawing_.TextOf(e) : std::string();
+  const viewer::Entity& e = Shown().entities.at(static_cast<std::size_t>(index));
+  return e.IsText() ? Shown().TextOf(e) : std::string();
 }
 
 void DrawWindow::Refresh() {
@@ -230,7 +229,7 @@ int DrawWindow::EntityAt(double x, double y) const {
     const long listed = v.ViewerNextIndex() - 1;
     const int entity = static_cast<int>(listed - layers_);
     if (entity < 0 || entity >= EntityCount()) break;
-    if (drawing_.entities[static_cast<std::size_t>(entity)].IsText()) return entity;
+    if (Shown().entities[static_cast<std::size_t>(entity)].IsText()) return entity;
     if (first < 0) first = entity;
     start = listed + 1;
   }
@@ -293,8 +292,8 @@ void DrawWindow::MouseUp(int button, double x, double y, bool shift) {
     const double x0 = std::min(x, pressX_), x1 = std::max(x, pressX_);
     const double y0 = std::min(y, pressY_), y1 = std::max(y, pressY_);
     for (int i = 0; i < EntityCount(); ++i) {
-      const viewer::Entity& e = drawing_.entities[static_cast<std::size_t>(i)];
-      const viewer::Layer& layer = drawing_.layers.at(static_cast<std::size_t>(e.layer));
+      const viewer::Entity& e = Shown().entities[static_cast<std::size_t>(i)];
+      const viewer::Layer& layer = Shown().layers.at(static_cast<std::size_t>(e.layer));
       if (layer.state != viewer::kLayerShown || e.box.empty) continue;
       if (e.box.xmin >= x0 && e.box.xmax <= x1 && e.box.ymin >= y0 && e.box.ymax <= y1) Add(i);
     }

@@ -19,6 +19,7 @@
 #include "platform/forms/forms.h"
 #include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_viewer.h"
+#include "platform/viewer/shared_drawing.h"
 
 namespace korvalo::draw {
 
@@ -66,7 +67,7 @@ class DrawWindow {
   forms::Form& GetForm() { return form_; }
 
   // Entities of the drawing by index in drawing order.
-  int EntityCount() const { return static_cast<int>(drawing_.entities.size()); }
+  int EntityCount() const { return static_cast<int>(Shown().entities.size()); }
   std::string EntityName(int index) const;
   std::string TextString(int index) const;
 
@@ -109,7 +110,9 @@ class DrawWindow {
   bool placed_ = false;
   viewer::DrawingViewer viewer_;
   forms::Label status_;
-  viewer::Drawing drawing_;
+  // The viewer's drawing: the one read of the file serves both.
+  std::shared_ptr<const viewer::SharedDrawing> shown_ = viewer::NoDrawing();
+  const viewer::Drawing& Shown() const { return shown_->drawing; }
   long layers_ = 0;  // the viewer lists the layers before the entities
   std::string fullName_;
   std::string title_;
