@@ -65,8 +65,10 @@ struct DrawingResult {
 // corner points, a major arc), fits a square of the smaller side less 400
 // twips, and every course number's label (CourseLabelSize), placed 100 twips
 // outward from its course's midpoint, keeps kBorderGap twips inside the
-// border; the tighter of the two sets the scale. A minor arc whose chord is at most 2% of
-// its half chord away from flat is drawn as a straight line in its colour.
+// border; the tighter of the two sets the scale. A number that no scale
+// keeps inside (a picture too small for it) sets no limit.
+// A minor arc whose chord is at most 2% of its half chord away from flat is
+// drawn as a straight line in its colour.
 // The drawing stops, without its border, at an arc whose half chord exceeds
 // its radius; the course numbers stay placed. A figure without width or
 // height draws nothing and shows no number. An arc end point's angle is taken
