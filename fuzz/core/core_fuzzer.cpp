@@ -167,6 +167,7 @@ class CheckingCanvas : public ParcelCanvas {
   void Rectangle(double x1, double y1, double x2, double y2) override {
     Check({x1, y1, x2, y2}, "the border on the canvas is finite");
   }
+  std::pair<double, double> CourseLabelSize(int k) const override { return {k < 9 ? 135.0 : 180.0, 180.0}; }
 
  private:
   static void Check(std::initializer_list<double> values, const char* rule) {

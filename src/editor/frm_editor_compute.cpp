@@ -1,5 +1,6 @@
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/edition.h"
@@ -17,10 +18,12 @@ namespace {
 
 int WholeTwips(double value) { return static_cast<int>(RoundHalfEven(value, 0)); }
 
-// The picture box's surface as the parcel drawing sees it.
+// The picture box's surface and its course numbers as the parcel drawing
+// sees them.
 class PictureCanvas : public geometry::ParcelCanvas {
  public:
-  explicit PictureCanvas(PictureBox& picture) : picture_(picture), canvas_(picture.Drawing()) {}
+  PictureCanvas(PictureBox& picture, const ControlArray<Label>& numbers)
+      : picture_(picture), canvas_(picture.Drawing()), numbers_(numbers) {}
   void Clear() override { canvas_.Clear(); }
   void Line(double x1, double y1, double x2, double y2, int colour) override {
     canvas_.Line(x1, y1, x2, y2, static_cast<Colour>(colour));
@@ -32,10 +35,16 @@ class PictureCanvas : public geometry::ParcelCanvas {
   void Rectangle(double x1, double y1, double x2, double y2) override {
     canvas_.Rectangle(x1, y1, x2, y2, picture_.ForeColor());
   }
+  std::pair<double, double> CourseLabelSize(int k) const override {
+    if (!numbers_.Exists(k)) return {0.0, 0.0};
+    const Label& label = numbers_(k);
+    return {label.Width(), label.Height()};
+  }
 
  private:
   PictureBox& picture_;
   Canvas& canvas_;
+  const ControlArray<Label>& numbers_;
 };
 
 }  // namespace
@@ -80,7 +89,7 @@ void FrmEditor::Drawing() { DrawRows(CourseRows(), CurrentTraverseSettings()); }
 
 void FrmEditor::DrawRows(const std::vector<geometry::CourseRow>& rows,
                          const geometry::TraverseSettings& settings) {
-  PictureCanvas canvas(picParcel);
+  PictureCanvas canvas(picParcel, lblLineNo);
   const geometry::DrawingResult drawn =
       geometry::DrawParcel(rows, settings, picParcel.Width(), picParcel.Height(), canvas);
   Result.LastRow = drawn.lastRow;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "common/numbers.h"
 #include "common/utf8.h"
@@ -52,12 +53,29 @@ double ScreenAngle(double cx, double cy, double px, double py) {
   return a;
 }
 
-// Draws the arc of row r from p to q. False when the drawing must end here
-// (a chord longer than the diameter).
-bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
-             const TraverseSettings& settings, FiniteCanvas& canvas) {
+// How an arc row is drawn between p and q, in coordinates whose y runs
+// downward as on the screen.
+struct ArcShape {
+  enum class Kind {
+    None,     // no shape: nothing is drawn, the drawing goes on
+    Ends,     // a chord longer than the diameter: the drawing ends here
+    Flat,     // a straight line from p to q in the arc's colour
+    Circular  // an arc of radius r about (cx, cy) from start to end
+  };
+  Kind kind = Kind::None;
+  int colour = kBlack;
+  double cx = 0.0, cy = 0.0, r = 0.0;
+  double start = 0.0, end = 0.0;  // counter-clockwise as seen on the screen
+};
+
+// The arc of `row` from p to q at `scale` units a survey unit. The centre's
+// offset from the chord's midpoint is rounded to settings.errDecimal places
+// when `roundCentre` (as the picture draws it).
+ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
+                  const TraverseSettings& settings, bool roundCentre) {
+  ArcShape shape;
   const bool plus = row.plusBox == kTicked;
-  const int colour = plus ? kDarkGreen : kRed;
+  shape.colour = plus ? kDarkGreen : kRed;
   // A "-" arc bulges to the other side of its chord: seen from the other end.
   const std::string drawn = plus ? direction : ReverseDirection(direction, settings.direction);
 
@@ -65,11 +83,14 @@ bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point 
   const auto radiusValue = ReadMeasure(row.radius);
   const double chord = ReadMeasure(row.distance).value_or(0.0);
   // An arc whose arc length or radius cannot be read has no shape to draw.
-  if (!arcLength || !radiusValue) return true;
+  if (!arcLength || !radiusValue) return shape;
   const double a = *arcLength;
   const double radius = *radiusValue;
   const double half = chord / 2.0;
-  if (half > radius) return false;
+  if (half > radius) {
+    shape.kind = ArcShape::Kind::Ends;
+    return shape;
+  }
 
   std::string copy = drawn;
   const double theta = CalAngle(copy, settings.direction) * kPi / 180.0;
@@ -79,44 +100,150 @@ bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point 
   const double mx = (p.x + q.x) / 2.0;
   const double my = (p.y + q.y) / 2.0;
   const bool minor = kPi * radius > a;
-  const double ox = RoundHalfEven(d * scale * std::sin(theta), settings.errDecimal);
-  const double oy = RoundHalfEven(d * scale * std::cos(theta), settings.errDecimal);
-  const double cx = minor ? mx + ox : mx - ox;
-  const double cy = minor ? my + oy : my - oy;
+  double ox = d * scale * std::sin(theta);
+  double oy = d * scale * std::cos(theta);
+  if (roundCentre) {
+    ox = RoundHalfEven(ox, settings.errDecimal);
+    oy = RoundHalfEven(oy, settings.errDecimal);
+  }
+  shape.cx = minor ? mx + ox : mx - ox;
+  shape.cy = minor ? my + oy : my - oy;
+  shape.r = radius * scale;
 
-  const double angleP = ScreenAngle(cx, cy, p.x, p.y);
-  const double angleQ = ScreenAngle(cx, cy, q.x, q.y);
-  double a1 = std::min(angleP, angleQ);
-  double a2 = std::max(angleP, angleQ);
-  const double r = radius * scale;
+  const double angleP = ScreenAngle(shape.cx, shape.cy, p.x, p.y);
+  const double angleQ = ScreenAngle(shape.cx, shape.cy, q.x, q.y);
+  const double a1 = std::min(angleP, angleQ);
+  const double a2 = std::max(angleP, angleQ);
+  const auto arc = [&](double from, double to) {
+    shape.kind = ArcShape::Kind::Circular;
+    shape.start = from;
+    shape.end = to;
+  };
   if (std::fabs((a2 - a1) - kPi) < 1e-9) {
     // A half circle: both ways are half a turn, so the angles cannot choose.
     // Every arc bulges to the left of its drawn direction, which seen on the
     // screen is counter-clockwise from Q to P ("+"), or from P to Q ("-",
     // drawn the other way).
     if (plus) {
-      canvas.Arc(cx, cy, r, colour, angleQ, angleP);
+      arc(angleQ, angleP);
     } else {
-      canvas.Arc(cx, cy, r, colour, angleP, angleQ);
+      arc(angleP, angleQ);
     }
   } else if (minor) {
     // A zero chord has no sagitta ratio; there is nothing to draw.
-    if (half == 0.0) return true;
+    if (half == 0.0) return shape;
     if ((radius - d) / half > 0.02) {
       if (a2 - a1 > kPi) {
-        canvas.Arc(cx, cy, r, colour, a2, a1);
+        arc(a2, a1);
       } else {
-        canvas.Arc(cx, cy, r, colour, a1, a2);
+        arc(a1, a2);
       }
     } else {
-      canvas.Line(p.x, p.y, q.x, q.y, colour);
+      shape.kind = ArcShape::Kind::Flat;
     }
   } else if (a2 - a1 >= kPi) {
-    canvas.Arc(cx, cy, r, colour, a1, a2);
+    arc(a1, a2);
   } else {
-    canvas.Arc(cx, cy, r, colour, a2, a1);
+    arc(a2, a1);
+  }
+  return shape;
+}
+
+// Draws the arc of row r from p to q. False when the drawing must end here
+// (a chord longer than the diameter).
+bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
+             const TraverseSettings& settings, FiniteCanvas& canvas) {
+  const ArcShape shape = ShapeArc(row, direction, p, q, scale, settings, true);
+  switch (shape.kind) {
+    case ArcShape::Kind::None: return true;
+    case ArcShape::Kind::Ends: return false;
+    case ArcShape::Kind::Flat: canvas.Line(p.x, p.y, q.x, q.y, shape.colour); return true;
+    case ArcShape::Kind::Circular:
+      canvas.Arc(shape.cx, shape.cy, shape.r, shape.colour, shape.start, shape.end);
+      return true;
   }
   return true;
+}
+
+// A box that grows to take in points.
+struct Extents {
+  double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
+  void Add(double x, double y) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+};
+
+// Takes in the drawn arc of `shape` (y downward) as survey points (y
+// upward) where it runs due east, north, west or south of its centre; its
+// end points are the course's corner points, taken in already.
+void AddArcExtent(const ArcShape& shape, Extents& extents) {
+  double sweep = shape.end - shape.start;
+  if (sweep < 0.0) sweep += kTwoPi;
+  // East, north, west and south of the centre, in exact steps: an angle's
+  // sine or cosine is not exactly 0 and would move a point of a huge radius.
+  const double unit[4][2] = {{1.0, 0.0}, {0.0, 1.0}, {-1.0, 0.0}, {0.0, -1.0}};
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    double from = quarter * kPi / 2.0 - shape.start;
+    while (from < 0.0) from += kTwoPi;
+    if (from > sweep) continue;
+    const double x = shape.cx + shape.r * unit[quarter][0];
+    const double y = shape.cy - shape.r * unit[quarter][1];
+    // A shape beyond any number widens nothing.
+    if (std::isfinite(x) && std::isfinite(y)) extents.Add(x, -y);
+  }
+}
+
+// The figure in survey units as it is drawn: the corner points and every arc
+// drawn up to the course where the drawing would end.
+Extents FigureExtents(const std::vector<CourseRow>& rows, const Coord& coord, int n,
+                      const TraverseSettings& settings, const Extents& corners) {
+  Extents extents = corners;
+  for (int r = 0; r <= n; ++r) {
+    const CourseRow& row = rows[static_cast<std::size_t>(r)];
+    if (row.kind == CourseKind::Line || (row.plusBox != kTicked && row.minusBox != kTicked)) continue;
+    const Point p = coord[static_cast<std::size_t>(r)];
+    const Point q = coord[static_cast<std::size_t>(r) + 1];
+    // Survey points mirrored, so that y runs downward as the shape expects.
+    const ArcShape shape = ShapeArc(row, utf8::RemoveBlanks(row.direction), {p.x, -p.y}, {q.x, -q.y},
+                                    1.0, settings, false);
+    if (shape.kind == ArcShape::Kind::Ends) break;
+    if (shape.kind == ArcShape::Kind::Circular) AddArcExtent(shape, extents);
+  }
+  return extents;
+}
+
+// The largest scale at which every course number's label, placed outward
+// from its course's midpoint (survey units) with the figure's box centred,
+// stays kBorderGap inside the border; infinity when no label limits it. A
+// label that cannot fit at any scale (a picture too small) sets no limit.
+double LabelScale(const Coord& coord, int n, const Extents& figure, double width, double height,
+                  const ParcelCanvas& canvas) {
+  const double cx = (figure.minX + figure.maxX) / 2.0;
+  const double cy = (figure.minY + figure.maxY) / 2.0;
+  // A point rounds to a whole twip, so its midpoint may move by one.
+  constexpr double kRounding = 1.0;
+  double scale = std::numeric_limits<double>::infinity();
+  // Distance from the centre (scale units) and the twips it may take there.
+  const auto limit = [&](double distance, double room) {
+    if (distance > 0.0 && room > 0.0) scale = std::min(scale, room / distance);
+  };
+  for (int r = 0; r <= n; ++r) {
+    const Point p = coord[static_cast<std::size_t>(r)];
+    const Point q = coord[static_cast<std::size_t>(r) + 1];
+    const double dx = (p.x + q.x) / 2.0 - cx;
+    const double dy = cy - (p.y + q.y) / 2.0;  // downward, as on the screen
+    const auto [w, h] = canvas.CourseLabelSize(r);
+    // Right of the centre line the label starts 100 twips right of the
+    // midpoint, left of it 100 twips left; below, 100 down; above, 100 up.
+    limit(dx, width / 2.0 - kBorderInset - kBorderGap - kRounding - 100.0 - w);
+    limit(-dx, width / 2.0 - kBorderGap - kRounding - 100.0);
+    limit(dy, height / 2.0 - kBorderInset - kBorderGap - kRounding - 100.0 - h);
+    limit(-dy, height / 2.0 - kBorderGap - kRounding - 100.0);
+  }
+  return scale;
 }
 
 }  // namespace
@@ -136,26 +263,29 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
   Coord& coord = traverse.coord;
   const auto point = [&](int i) -> Point& { return coord[static_cast<std::size_t>(i)]; };
 
-  double minX = 0.0, maxX = 0.0, minY = 0.0, maxY = 0.0;
-  for (int i = 0; i <= n + 1; ++i) {
-    minX = std::min(minX, point(i).x);
-    maxX = std::max(maxX, point(i).x);
-    minY = std::min(minY, point(i).y);
-    maxY = std::max(maxY, point(i).y);
-  }
+  Extents corners;
+  for (int i = 0; i <= n + 1; ++i) corners.Add(point(i).x, point(i).y);
   const double size = width > height ? height - 400.0 : width - 400.0;
 
   // A figure without width or height cannot be scaled: nothing is drawn.
-  const double sx = std::fabs(size / (maxX - minX));
-  const double sy = std::fabs(size / (maxY - minY));
-  if (maxX == minX || maxY == minY || !std::isfinite(sx) || !std::isfinite(sy) ||
-      !std::isfinite(width) || !std::isfinite(height)) {
+  if (corners.maxX == corners.minX || corners.maxY == corners.minY || !std::isfinite(width) ||
+      !std::isfinite(height) || !std::isfinite(std::fabs(size / (corners.maxX - corners.minX))) ||
+      !std::isfinite(std::fabs(size / (corners.maxY - corners.minY)))) {
     result.coord = std::move(coord);
     return result;
   }
-  const double scale = std::min(sx, sy);
-  const double offX = width / 2.0 - (minX + maxX) * scale / 2.0;
-  const double offY = height / 2.0 - (minY + maxY) * scale / 2.0;
+  // The whole figure fits the square, and every number the picture.
+  const Extents figure = FigureExtents(rows, coord, n, settings, corners);
+  const double sx = std::fabs(size / (figure.maxX - figure.minX));
+  const double sy = std::fabs(size / (figure.maxY - figure.minY));
+  double scale = std::min({sx, sy, LabelScale(coord, n, figure, width, height, canvas)});
+  // Should the arcs' extent not give a scale, the corner points do.
+  if (!(scale > 0.0) || !std::isfinite(scale)) {
+    scale = std::min(std::fabs(size / (corners.maxX - corners.minX)),
+                     std::fabs(size / (corners.maxY - corners.minY)));
+  }
+  const double offX = width / 2.0 - (figure.minX + figure.maxX) * scale / 2.0;
+  const double offY = height / 2.0 - (figure.minY + figure.maxY) * scale / 2.0;
   for (int i = 0; i <= n + 1; ++i) {
     Point& pt = point(i);
     pt.x = RoundHalfEven(scale * pt.x + offX, 0);

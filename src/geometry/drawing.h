@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/traverse.h"
@@ -8,7 +9,8 @@
 // The parcel preview: the complete courses scaled to fit a picture, centred,
 // lines in black, confirmed arcs as circular arcs (dark green "+", red "-"),
 // unconfirmed arcs as a cyan chord, a course number beside every course and a
-// border around the picture.
+// border around the picture. Everything drawn, the arcs' bulges and the
+// course numbers included, lies inside the border.
 namespace korvalo::geometry {
 
 // What the preview draws on. Coordinates are twips from the top-left corner,
@@ -25,10 +27,17 @@ class ParcelCanvas {
                    double endRad) = 0;
   // An unfilled rectangle in the picture's foreground colour.
   virtual void Rectangle(double x1, double y1, double x2, double y2) = 0;
+  // Width and height (twips) of the label that shows course number k + 1.
+  virtual std::pair<double, double> CourseLabelSize(int k) const = 0;
 };
 
 inline constexpr int kBlack = 0;            // RGB(0, 0, 0)
 inline constexpr int kCyan = 16776960;      // RGB(0, 255, 255)
+
+// The border runs from (0, 0) to (width - 80, height - 80); course numbers
+// keep this many twips (two pixels) inside it.
+inline constexpr double kBorderInset = 80.0;
+inline constexpr double kBorderGap = 30.0;
 
 // Placement of a course-number label (label k shows k + 1).
 struct CourseLabel {
@@ -51,9 +60,15 @@ struct DrawingResult {
 
 // Draws the parcel of `rows` on a picture of width x height twips.
 //
-// The complete courses (FindLastLine) are scaled uniformly to fit the smaller
-// side less 400 twips and centred. A minor arc whose chord is at most 2% of
-// its half chord away from flat is drawn as a straight line in its colour.
+// The complete courses (FindLastLine) are scaled uniformly and centred: the
+// figure, each drawn arc's whole extent included (an arc bulging beyond its
+// corner points, a major arc), fits a square of the smaller side less 400
+// twips, and every course number's label (CourseLabelSize), placed 100 twips
+// outward from its course's midpoint, keeps kBorderGap twips inside the
+// border; the tighter of the two sets the scale. A number that no scale
+// keeps inside (a picture too small for it) sets no limit.
+// A minor arc whose chord is at most 2% of its half chord away from flat is
+// drawn as a straight line in its colour.
 // The drawing stops, without its border, at an arc whose half chord exceeds
 // its radius; the course numbers stay placed. A figure without width or
 // height draws nothing and shows no number. An arc end point's angle is taken

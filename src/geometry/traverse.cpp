@@ -237,7 +237,10 @@ ClosureResult ComputeClosure(const std::vector<CourseRow>& rows, const TraverseS
 
   result.areaText = result.areaAvailable ? RoundedText(result.area, settings.errDecimal) : "N/A";
   result.closureText = RoundedText(result.closure, settings.errDecimal);
-  result.directionText = result.closureBearing;
+  // A misclosure shown as 0 has no direction to show: the bearing would be
+  // that of the floating-point remainder. The bearing stays in
+  // closureBearing, the value a save stores.
+  result.directionText = result.closure == 0.0 ? std::string() : result.closureBearing;
   result.precisionText = PrecisionText(CalPrecision(result.precisionRatio));
   result.closureColour =
       ReadNumberOr(result.closureText, 0.0) > settings.closureTolerance ? kRed : kDarkGreen;

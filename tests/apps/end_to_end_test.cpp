@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -296,6 +298,120 @@ TEST_F(ProjectAtHandTest, ThePictureReportPrintsNoParcelUnderAnotherOnesName) {
   EXPECT_NE(first.find("AREA: 10,000.00"), std::string::npos) << first;
   EXPECT_NE(second.find("AREA: 2,500.00"), std::string::npos) << second;
   EXPECT_EQ(second.find("3,600"), std::string::npos) << second;
+}
+
+// The pixels of a PPM image (P6, 8 bits), as pdfimages writes an RGB one.
+struct Pixels {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;
+  const unsigned char* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+};
+
+Pixels ReadPpm(const std::string& path) {
+  Pixels p;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> p.width >> p.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || p.width <= 0 || p.height <= 0) return {};
+  p.rgb.resize(static_cast<std::size_t>(p.width) * p.height * 3);
+  in.read(reinterpret_cast<char*>(p.rgb.data()), static_cast<std::streamsize>(p.rgb.size()));
+  return p;
+}
+
+// The box of the pixels that pass `keep`: min x, min y, max x, max y; and
+// how many passed.
+struct PixelBox {
+  int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1, count = 0;
+};
+template <class Keep>
+PixelBox BoxOf(const Pixels& p, Keep keep) {
+  PixelBox b;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (!keep(p.At(x, y))) continue;
+      b.minX = std::min(b.minX, x);
+      b.maxX = std::max(b.maxX, x);
+      b.minY = std::min(b.minY, y);
+      b.maxY = std::max(b.maxY, y);
+      ++b.count;
+    }
+  }
+  return b;
+}
+
+// The printed picture shows the whole parcel: the bulb of a cul-de-sac
+// lot's major arc lies inside the border, not cut off above the picture.
+// The lot closes, so its page shows no misclosure direction; a lot that
+// misses by 0.05 shows its direction.
+TEST_F(ProjectAtHandTest, ThePictureReportPrintsTheWholeLotAndNoDirectionWhereItCloses) {
+  Start();
+  ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Cul-de-sac", ""));
+  const std::string project = dir.File("Cul-de-sac.kvx");
+  ParcelToSave lot;
+  lot.name = "A07";
+  lot.rows = {geometry::CourseRow::Line(Deg("N21d48'05\"W"), "161.55"),
+              geometry::CourseRow::Line(Deg("N26d33'54\"E"), "67.08"),
+              geometry::CourseRow::Arc(Deg("S90d00'00\"E"), "249.81", "60.00", "50.00", geometry::SegmentSign::Plus),
+              geometry::CourseRow::Line(Deg("S26d33'54\"E"), "67.08"),
+              geometry::CourseRow::Line(Deg("S21d48'05\"W"), "161.55")};
+  lot.rows.resize(80);
+  ASSERT_TRUE(SaveNewParcel(ParcelStoreContext{project, 2, 80, Edition::A2004}, lot));
+  StoreSquare(project, "B08", "100");
+  ParcelToSave open;
+  open.name = "C09";
+  for (const char* direction : {"N0d00'00\"E", "N90d00'00\"E", "S0d00'00\"E", "S90d00'00\"W"}) {
+    open.rows.push_back(geometry::CourseRow::Line(Deg(direction), "100"));
+  }
+  open.rows[1].distance = "100.05";
+  open.rows.resize(80);
+  ASSERT_TRUE(SaveNewParcel(ParcelStoreContext{project, 2, 80, Edition::A2004}, open));
+
+  prompts.ExpectOpenFile(project);
+  ExpectNoCadProgram();
+  UserChooseMenu(e->mnuOpen);
+  ASSERT_EQ(Program().ProjectPath, project);
+  UserChooseMenu(e->mnuReport);
+  UserChooseMenu(e->mnuPicReport);
+  auto* report = static_cast<reports::FrmReport*>(LoadedForm("frmReport"));
+  ASSERT_NE(report, nullptr);
+  const std::string pdf = dir.File("pictures.pdf");
+  prompts.ExpectMsgBox("Print this report?", vbYesNo, vbYes);
+  prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+  UserClick(report->cmdPrint);
+  EXPECT_EQ(prompts.Pending(), 0);
+  ASSERT_EQ(pdf_text::Pages(pdf), 3);
+
+  // The direction's line: "Misclosure Direction:" and what follows it.
+  const auto direction = [&](int page) {
+    const std::string text = pdf_text::Layout(pdf, page);
+    const std::size_t at = text.find("Misclosure Direction:");
+    if (at == std::string::npos) return std::string("(none)");
+    std::string rest = text.substr(at + 21, text.find('\n', at) - at - 21);
+    rest.erase(0, rest.find_first_not_of(' '));
+    return rest;
+  };
+  EXPECT_EQ(direction(1), "");
+  EXPECT_EQ(direction(2), "");
+  EXPECT_NE(direction(3).find(utf8::kDegree), std::string::npos) << direction(3);
+
+  // The first page's picture.
+  const std::string prefix = dir.File("picture");
+  pdf_text::Run("pdfimages -f 1 -l 1 " + pdf_text::Quote(pdf) + " " + pdf_text::Quote(prefix));
+  const Pixels picture = ReadPpm(prefix + "-000.ppm");
+  ASSERT_GT(picture.width, 100);
+  const PixelBox border = BoxOf(picture, [](const unsigned char* c) { return c[0] < 64 && c[1] < 64 && c[2] < 64; });
+  const PixelBox arc =
+      BoxOf(picture, [](const unsigned char* c) { return c[0] < 64 && c[1] > 96 && c[1] < 160 && c[2] < 64; });
+  ASSERT_GT(arc.count, 0);
+  EXPECT_GT(arc.minX, border.minX);
+  EXPECT_LT(arc.maxX, border.maxX);
+  EXPECT_GT(arc.minY, border.minY);
+  EXPECT_LT(arc.maxY, border.maxY);
+  // The bulb stands 90 feet over its chord in a lot 300 feet high (with
+  // it): far more than stubs at the top.
+  EXPECT_GT(arc.maxY - arc.minY, picture.height / 6);
 }
 
 // Each build of the linked edition starts from a program folder of its own

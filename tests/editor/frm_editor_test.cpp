@@ -14,12 +14,14 @@
 #include "geometry/drawing.h"
 #include "platform/dao/dao.h"
 #include "storage/system_db.h"
+#include "support/picture_checks.h"
 
 namespace korvalo::editor::test {
 namespace {
 
 using forms::testing::DrawCall;
 using forms::testing::RecordingCanvas;
+using forms::testing::UserClick;
 
 constexpr forms::Colour kRedColour = 255;
 constexpr forms::Colour kDarkGreenColour = 32768;
@@ -404,27 +406,31 @@ TEST_F(EditorTest, DrawingPlacesTheCourseNumbersAndTheBorder) {
   EXPECT_EQ(calls.back().kind, DrawCall::Kind::Rectangle);
   EXPECT_DOUBLE_EQ(calls.back().c, 2655 - 80);
 
-  // Scale 2255 / 100, the square centred: the west side runs from y 2455 up
-  // to 200 at x 200; its number sits left of it, below the centre line.
+  // The square centred, scaled so that the number of its south side (180
+  // twips high, 100 below the side) ends 30 twips over the border at 2575,
+  // with a twip for rounding: 936.5 twips below the centre for 50 units.
+  // The west side runs from y 2264 up to 391 at x 391; its number sits left
+  // of it, below the centre line.
   EXPECT_TRUE(editor->lblLineNo(0).Visible());
-  EXPECT_EQ(editor->lblLineNo(0).Left(), 100);
+  EXPECT_EQ(editor->lblLineNo(0).Left(), 291);
   EXPECT_EQ(editor->lblLineNo(0).Top(), 1428);  // 1427.5 to the even twip
-  EXPECT_EQ(editor->lblLineNo(1).Top(), 100);   // the north side, above
+  EXPECT_EQ(editor->lblLineNo(1).Top(), 291);   // the north side, above
   for (int k : {0, 1, 2, 3}) EXPECT_TRUE(editor->lblLineNo(k).Visible()) << k;
   for (int k : {4, 79}) EXPECT_FALSE(editor->lblLineNo(k).Visible()) << k;
   // Picture coordinates until the next computation.
-  EXPECT_DOUBLE_EQ(editor->Coord[0].x, 200);
-  EXPECT_DOUBLE_EQ(editor->Coord[0].y, 2455);
+  EXPECT_DOUBLE_EQ(editor->Coord[0].x, 391);
+  EXPECT_DOUBLE_EQ(editor->Coord[0].y, 2264);
 
-  // The picture's size is taken afresh: a wide picture fits the height.
+  // The picture's size is taken afresh: in a wide picture the height and
+  // the number below limit the square: 1000 - 80 - 30 - 1 - 100 - 180 = 609
+  // twips below the centre for 50 units.
   editor->picParcel.Move(0, 0, 3000, 2000);
   editor->Drawing();
   const std::vector<DrawCall> wide = recorder.SinceClear();
   EXPECT_DOUBLE_EQ(wide.back().c, 3000 - 80);
   EXPECT_DOUBLE_EQ(wide.back().d, 2000 - 80);
-  // Scale 1600 / 100, centred: the west side at x 1500 - 800.
-  EXPECT_DOUBLE_EQ(editor->Coord[0].x, 700);
-  EXPECT_DOUBLE_EQ(editor->Coord[0].y, 1800);
+  EXPECT_DOUBLE_EQ(editor->Coord[0].x, 1500 - 609);
+  EXPECT_DOUBLE_EQ(editor->Coord[0].y, 1000 + 609);
 
   // Row 0 incomplete: cleared, every number hidden.
   editor->txtBearingLine(0).SetText("");
@@ -453,6 +459,71 @@ TEST_F(EditorTest, NorthSouthSemicircleIsDrawnWhole) {
   }
   EXPECT_TRUE(editor->lblLineNo(0).Visible());
   EXPECT_TRUE(editor->lblLineNo(1).Visible());
+}
+
+// A cul-de-sac lot whose major arc bulges far beyond its corner points, and
+// a square whose numbers run along its bottom edge: drawn whole inside the
+// border at the picture's normal size, zoomed, and at the square the picture
+// report prints.
+TEST_F(EditorTest, TheWholeParcelIsDrawnInsideTheBorder) {
+  LoadEditor();
+  RecordingCanvas recorder(editor->picParcel);
+  SetLine(0, "N21d48'05\"W", "161.55");
+  SetLine(1, "N26d33'54\"E", "67.08");
+  SetArc(2, "S90d00'00\"E", "249.81", "60.00", "50.00", 0);
+  SetLine(3, "S26d33'54\"E", "67.08");
+  SetLine(4, "S21d48'05\"W", "161.55");
+  ASSERT_EQ(editor->Result.LastRow, 4);
+  {
+    SCOPED_TRACE("normal size");
+    picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 1);
+  }
+  editor->Show();
+  UserClick(editor->cmdZoom);
+  ASSERT_EQ(editor->picParcel.Width(), editor->Width());
+  {
+    SCOPED_TRACE("zoomed");
+    picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 1);
+  }
+  editor->picParcel.Move(0, 0, 7875, 7875);
+  editor->Drawing();
+  {
+    SCOPED_TRACE("the picture report's square");
+    picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 1);
+  }
+
+  editor->picParcel.Move(3960, 0, 2655, 2655);
+  for (int k = 0; k < 5; ++k) {
+    editor->txtBearingLine(k).SetText("");
+    editor->txtBearingArc(k).SetText("");
+  }
+  editor->frameArc(2).SetVisible(false);
+  editor->frameLine(2).SetVisible(true);
+  EnterSquare("100");
+  ASSERT_EQ(editor->Result.LastRow, 3);
+  SCOPED_TRACE("square");
+  picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 0);
+}
+
+// A parcel that closes shows no misclosure direction; one that misses by a
+// shown amount shows where. The bearing is kept for the save all the same.
+TEST_F(EditorTest, NoMisclosureDirectionForAClosingParcel) {
+  LoadEditor();
+  EnterSquare("100");
+  EXPECT_EQ(editor->lblClosure.Caption(), "0");
+  EXPECT_EQ(editor->lblDirection.Caption(), "");
+  EXPECT_FALSE(editor->Result.ClosureBearing.empty());
+
+  editor->txtDistanceLine(1).SetText("100.05");
+  EXPECT_EQ(editor->lblClosure.Caption(), "0.05");
+  EXPECT_NE(editor->lblDirection.Caption(), "");
+  EXPECT_EQ(editor->lblDirection.Caption(), editor->Result.ClosureBearing);
+
+  // At no decimals 0.05 shows as 0: no direction.
+  Program().ProjectSettings.ErrDecimal = 0;
+  editor->CalculateAndDraw();
+  EXPECT_EQ(editor->lblClosure.Caption(), "0");
+  EXPECT_EQ(editor->lblDirection.Caption(), "");
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_rows.h"
@@ -33,6 +35,10 @@ class RecordingCanvas : public ParcelCanvas {
   }
   void Rectangle(double x1, double y1, double x2, double y2) override {
     calls.push_back({"rectangle", x1, y1, x2, y2});
+  }
+  // The editor's numbers: 1 to 9 narrower than 10 and up.
+  std::pair<double, double> CourseLabelSize(int k) const override {
+    return {k < 9 ? 135.0 : 180.0, 180.0};
   }
   int Count(const std::string& what) const {
     int n = 0;
@@ -93,17 +99,22 @@ TEST(DrawParcel, DueNorthIsDrawn) {
 }
 
 TEST(DrawParcel, FitsAndCentresTheFigure) {
-  // 1000 wide, 500 high in a square picture of 2655: scale 2.255, centred.
+  // 1000 wide, 500 high in a square picture of 2655, centred. The square
+  // less 400 would give a scale of 2.255; the number of the east side
+  // (135 twips wide, 100 right of its midpoint) must end 30 twips inside the
+  // border at 2575, with a twip for the points' rounding: its midpoint may
+  // lie 1327.5 - 80 - 30 - 1 - 100 - 135 = 981.5 twips right of the
+  // centre, 500 units, so the scale is 1.963.
   const std::vector<CourseRow> rows = {L("N90dE", "1000"), L("N0dE", "500"), L("S90dW", "1000"),
                                        L("S0dE", "500")};
   RecordingCanvas canvas;
   const DrawingResult r = DrawParcel(rows, Settings(), 2655, 2655, canvas);
   ASSERT_TRUE(r.coord.has_value());
   const Coord& c = *r.coord;
-  EXPECT_EQ(c[0].x, 200);
-  EXPECT_EQ(c[1].x, 2455);
-  EXPECT_EQ(c[0].y, 1891);  // 1891.25
-  EXPECT_EQ(c[2].y, 764);   // 763.75
+  EXPECT_EQ(c[0].x, 346);   // 1327.5 - 981.5
+  EXPECT_EQ(c[1].x, 2309);  // 1327.5 + 981.5
+  EXPECT_EQ(c[0].y, 1818);  // 1818.25
+  EXPECT_EQ(c[2].y, 837);   // 836.75
   EXPECT_EQ(r.totalDistance, 3000.0);
   ASSERT_EQ(canvas.Count("line"), 4);
   EXPECT_EQ(canvas.First("line").colour, kBlack);
@@ -111,14 +122,24 @@ TEST(DrawParcel, FitsAndCentresTheFigure) {
   EXPECT_EQ(border.c, 2575);
   EXPECT_EQ(border.d, 2575);
 
-  // A 3000 x 2000 box uses its height: 1600 twips for the square.
+  // A figure whose numbers have room keeps the square less 400: a diamond,
+  // whose sides' midpoints lie half way out, in a picture of 6000.
+  RecordingCanvas diamond;
+  const DrawingResult d = DrawParcel({L("N45dE", "100"), L("S45dE", "100"), L("S45dW", "100"), L("N45dW", "100")},
+                                     Settings(), 6000, 6000, diamond);
+  EXPECT_NEAR((*d.coord)[2].x - (*d.coord)[0].x, 5600, 1);
+
+  // A 3000 x 2000 box: a square of 100 would get 1600 twips from the
+  // height, but the number below it needs 100 + 180 twips under the
+  // bottom side, 30 inside the border at 1920: 1000 - 80 - 30 - 1 - 100 -
+  // 180 = 609 twips below the centre for 50 units.
   RecordingCanvas wide;
   const DrawingResult w = DrawParcel({L("N90dE", "100"), L("N0dE", "100"), L("S90dW", "100"),
                                       L("S0dE", "100")},
                                      Settings(), 3000, 2000, wide);
-  EXPECT_EQ((*w.coord)[1].x - (*w.coord)[0].x, 1600);
-  EXPECT_EQ((*w.coord)[0].x, 700);
-  EXPECT_EQ((*w.coord)[0].y, 1800);
+  EXPECT_EQ((*w.coord)[1].x - (*w.coord)[0].x, 1218);
+  EXPECT_EQ((*w.coord)[0].x, 891);
+  EXPECT_EQ((*w.coord)[0].y, 1609);
 }
 
 TEST(DrawParcel, LabelsSitOutwardFromTheMidpoints) {
@@ -130,11 +151,11 @@ TEST(DrawParcel, LabelsSitOutwardFromTheMidpoints) {
   // Course 1 runs along the bottom, its midpoint exactly on the vertical
   // centre line: the number goes to the right.
   EXPECT_EQ(r.labels[0].left, 1327.5 + 100);
-  EXPECT_EQ(r.labels[0].top, 1891 + 100);
+  EXPECT_EQ(r.labels[0].top, 1818 + 100);
   // Course 2 runs up the right side.
-  EXPECT_EQ(r.labels[1].left, 2455 + 100);
+  EXPECT_EQ(r.labels[1].left, 2309 + 100);
   EXPECT_EQ(r.labels[1].top, 1327.5 + 100);  // exactly on the middle: outward below
-  EXPECT_EQ(r.labels[3].left, 200 - 100);
+  EXPECT_EQ(r.labels[3].left, 346 - 100);
 }
 
 // A triangle whose first course is an arc of chord 100 running east.
@@ -291,6 +312,106 @@ TEST(DrawParcel, NeverDrawsAValueThatIsNotFinite) {
     EXPECT_EQ(r.completed, c.completed) << c.what;
     for (const CourseLabel& label : r.labels) {
       EXPECT_TRUE(std::isfinite(label.left) && std::isfinite(label.top)) << c.what;
+    }
+  }
+}
+
+// Lots whose drawing once passed the border: a cul-de-sac lot whose major
+// arc bulges far beyond its corner points (walked clockwise with a "+" arc
+// and counter-clockwise with a "-" arc), a rectangle with a "+" arc on its
+// north side, and plain lots whose numbers run along the bottom edge.
+struct Lot {
+  const char* name;
+  std::vector<CourseRow> rows;
+  int arcs;
+};
+
+std::vector<Lot> LotsToFit() {
+  const std::string bulb = "249.81";
+  return {
+      {"A07 clockwise",
+       {L("N21d48'05\"W", "161.55"), L("N26d33'54\"E", "67.08"),
+        A("S90d00'00\"E", bulb, "60.00", "50.00", SegmentSign::Plus), L("S26d33'54\"E", "67.08"),
+        L("S21d48'05\"W", "161.55")},
+       1},
+      {"A07 counter-clockwise",
+       {L("N21d48'05\"E", "161.55"), L("N26d33'54\"W", "67.08"),
+        A("N90d00'00\"W", bulb, "60.00", "50.00", SegmentSign::Minus), L("S26d33'54\"W", "67.08"),
+        L("S21d48'05\"E", "161.55")},
+       1},
+      {"A05: rectangle with a \"+\" arc",
+       {L("N0dE", "80"), A("N90dE", "118.21", "100", "60", SegmentSign::Plus), L("S0dE", "80"),
+        L("S90dW", "100")},
+       1},
+      {"LOT B: square, clockwise", {L("N0dE", "100"), L("N90dE", "100"), L("S0dE", "100"), L("S90dW", "100")}, 0},
+      {"LOT 1A: tall lot, counter-clockwise",
+       {L("N90dE", "60"), L("N0dE", "150"), L("S90dW", "60"), L("S0dE", "150")},
+       0},
+  };
+}
+
+// Points along a recorded arc, counter-clockwise from its start to its end.
+std::vector<Point> ArcPoints(const Call& arc) {
+  double sweep = arc.end - arc.start;
+  if (sweep < 0) sweep += kTwoPi;
+  std::vector<Point> points;
+  for (int i = 0; i <= 360; ++i) {
+    const double angle = arc.start + sweep * i / 360;
+    points.push_back({arc.a + arc.c * std::cos(angle), arc.b - arc.c * std::sin(angle)});
+  }
+  return points;
+}
+
+// Every line end, every arc point and every shown number lies inside the
+// border, in the editor's picture, a zoomed one and the square the picture
+// report prints; and the figure still fills the picture.
+TEST(DrawParcel, TheWholeParcelLiesInsideTheBorder) {
+  struct Size {
+    double width, height;
+  };
+  for (const Size size : {Size{2655, 2655}, Size{9480, 5450}, Size{5400, 7200}, Size{7875, 7875}}) {
+    for (const Lot& lot : LotsToFit()) {
+      SCOPED_TRACE(std::string(lot.name) + " on " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height));
+      RecordingCanvas canvas;
+      const DrawingResult r = DrawParcel(lot.rows, Settings(), size.width, size.height, canvas);
+      ASSERT_TRUE(r.completed);
+      ASSERT_EQ(canvas.Count("arc"), lot.arcs);
+      const Call& border = canvas.First("rectangle");
+      std::vector<Point> drawn;
+      for (const Call& c : canvas.calls) {
+        if (c.what == "line") {
+          drawn.push_back({c.a, c.b});
+          drawn.push_back({c.c, c.d});
+        } else if (c.what == "arc") {
+          for (const Point& p : ArcPoints(c)) drawn.push_back(p);
+        }
+      }
+      double minX = size.width, maxX = 0, minY = size.height, maxY = 0;
+      for (const Point& p : drawn) {
+        EXPECT_GT(p.x, border.a);
+        EXPECT_LT(p.x, border.c);
+        EXPECT_GT(p.y, border.b);
+        EXPECT_LT(p.y, border.d);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+      }
+      for (std::size_t k = 0; k < r.labels.size(); ++k) {
+        const CourseLabel& label = r.labels[k];
+        if (!label.visible) continue;
+        const auto [w, h] = canvas.CourseLabelSize(static_cast<int>(k));
+        EXPECT_GT(label.left, border.a) << "number " << k + 1;
+        EXPECT_LT(label.left + w, border.c) << "number " << k + 1;
+        EXPECT_GT(label.top, border.b) << "number " << k + 1;
+        EXPECT_LT(label.top + h, border.d) << "number " << k + 1;
+      }
+      // Centred, and at least half the smaller side across.
+      const double side = std::min(size.width, size.height);
+      EXPECT_GT(std::max(maxX - minX, maxY - minY), side / 2);
+      EXPECT_NEAR((minX + maxX) / 2, size.width / 2, 2);
+      EXPECT_NEAR((minY + maxY) / 2, size.height / 2, 2);
     }
   }
 }

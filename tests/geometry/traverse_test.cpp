@@ -105,6 +105,37 @@ TEST(ComputeClosure, TextbookTraverse) {
   EXPECT_EQ(r.closureColour, kRed);
 }
 
+// A misclosure shown as 0 shows no direction: the direction would be that of
+// the floating-point remainder (a square closing "towards" N88°E, east-west
+// lots at N89°59'59"E or S89°59'59"E). The bearing is still worked out for
+// the save; a misclosure that shows shows its direction.
+TEST(ComputeClosure, NoDirectionForAMisclosureShownAsZero) {
+  struct Case {
+    const char* what;
+    std::vector<CourseRow> rows;
+    int decimals;
+    bool direction;
+  };
+  const Case cases[] = {
+      {"closing square", Square(), 2, false},
+      {"cul-de-sac lot closing up to its remainder",
+       {L("N21d48'05\"W", "161.55"), L("N26d33'54\"E", "67.08"),
+        A("S90d00'00\"E", "249.81", "60.00", "50.00", SegmentSign::Plus), L("S26d33'54\"E", "67.08"),
+        L("S21d48'05\"W", "161.55")},
+       2, false},
+      {"east and back west, 0.1 + 0.2 - 0.3", {L("N90dE", "0.1"), L("N90dE", "0.2"), L("S90dW", "0.3")}, 3, false},
+      {"0.05 long, no decimals", Square("100.05"), 0, false},
+      {"0.05 long, two decimals", Square("100.05"), 2, true},
+      {"0.004 long, three decimals", Square("100.004"), 3, true},
+  };
+  for (const Case& c : cases) {
+    const ClosureResult r = ComputeClosure(c.rows, Settings(c.decimals));
+    EXPECT_FALSE(r.closureBearing.empty()) << c.what;
+    EXPECT_EQ(r.directionText, c.direction ? r.closureBearing : "") << c.what;
+    EXPECT_EQ(r.closureText == "0", !c.direction) << c.what << ": " << r.closureText;
+  }
+}
+
 TEST(ComputeClosure, ArcSegmentsAddOrSubtract) {
   const std::string halfCircle = "314.159265358979";
   // A diameter east and a half circle back: the area is the half disc.

@@ -81,7 +81,7 @@ TEST_F(BuildersTest, CoursesAreReadInRecordOrderWithLegsByPlaceAndArcsMarked) {
       "                         = 0.31972 Acres",
       "                         = 1293.861474 sq.m.",
   });
-  // The misclosure direction is that of the tiny unrounded remainder.
+  // A misclosure shown as 0 has no direction (tested below).
   std::string withoutDirection = r.preview;
   const std::size_t at = withoutDirection.find("Misclosure Direction");
   withoutDirection.erase(at, withoutDirection.find("\r\n", at) + 2 - at);
@@ -435,6 +435,41 @@ TEST(RunFolderTest, ScratchFilesLiveInAPrivateFolderOfTheRun) {
   EXPECT_EQ(status.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
   EXPECT_EQ(RunScratchPaths().text, folder + "/temp.rpt");
   EXPECT_EQ(RunScratchPaths().csv, folder + "/tempcsv.rpt");
+}
+
+// A parcel whose misclosure shows as 0 gets no misclosure direction in the
+// full report nor in the summary (the direction of its floating-point
+// remainder would be noise); one that misses shows its direction.
+TEST_F(BuildersTest, NoMisclosureDirectionWhereTheMisclosureShowsAsZero) {
+  AddLotOne();
+  AddParcel("Square", 0.0,
+            {L(0, "N0°0'0\"E", 100), L(1, "N90°0'0\"E", 100), L(2, "S0°0'0\"E", 100), L(3, "S90°0'0\"W", 100)});
+  AddParcel("Back west", 0.0, {L(0, "N90°0'0\"E", 0.1), L(1, "N90°0'0\"E", 0.2), L(2, "S90°0'0\"W", 0.3)});
+  AddParcel("East", 1234.5, {L(0, "N90°0'0\"E", 1234.5)});
+  const BuildResult r = Full(Option(PassFail::All));
+  ASSERT_EQ(r.status, BuildResult::Status::Built) << r.message;
+  const struct {
+    const char* lot;
+    const char* lines;
+  } blocks[] = {
+      {"Lot 1", "Misclosure Direction   : \r\nMisclosure Distance    : 0\r\n"},
+      {"Square", "Misclosure Direction   : \r\nMisclosure Distance    : 0\r\n"},
+      {"Back west", "Misclosure Direction   : \r\nMisclosure Distance    : 0\r\n"},
+      {"East", "Misclosure Direction   : N90° 0'0\"W\r\nMisclosure Distance    : 1234.5\r\n"},
+  };
+  for (const auto& b : blocks) {
+    const std::size_t block = r.preview.find(std::string("Lot # ") + b.lot + "\r\n");
+    ASSERT_NE(block, std::string::npos) << b.lot << "\n" << r.preview;
+    EXPECT_EQ(r.preview.find("Misclosure Direction", block), r.preview.find(b.lines, block)) << b.lot << "\n" << r.preview;
+  }
+  const BuildResult s = Summary(Option(PassFail::All));
+  ASSERT_EQ(s.status, BuildResult::Status::Built) << s.message;
+  for (const char* lot : {"Lot 1", "Square", "Back west", "East"}) {
+    const std::size_t line = s.preview.find(std::string(" ") + lot + " ");
+    ASSERT_NE(line, std::string::npos) << lot << "\n" << s.preview;
+    const std::string text = s.preview.substr(line, s.preview.find("\r\n", line) - line);
+    EXPECT_EQ(text.find("°") != std::string::npos, std::string(lot) == "East") << text;
+  }
 }
 
 }  // namespace

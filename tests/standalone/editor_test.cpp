@@ -9,6 +9,7 @@
 #include "platform/dao/dao.h"
 #include "standalone/editor_layout.h"
 #include "standalone_fixture.h"
+#include "support/picture_checks.h"
 #include "support/project_rows.h"
 
 // The floating editor: its layout on the shared window, the tracking of the
@@ -402,6 +403,46 @@ TEST_F(EditorTest, SizePictureTwiceGivesTheThumbnailBack) {
   EXPECT_EQ(editor->picParcel.Width(), 2655);
   EXPECT_EQ(editor->picParcel.Height(), 2655);
   EXPECT_EQ(editor->picParcel.ToolTipText(), "Double click to zoom in");
+}
+
+// The standalone picture draws the whole parcel inside its border: a
+// cul-de-sac lot whose major arc bulges beyond its corner points, at the
+// thumbnail's size and zoomed; a closing lot shows no misclosure direction.
+TEST_F(EditorTest, TheWholeParcelInsideTheBorderAndNoDirectionWhenItCloses) {
+  Open(5);
+  forms::testing::RecordingCanvas recorder(editor->picParcel);
+  const auto line = [this](int k, const char* direction, const char* distance) {
+    editor->txtBearingLine(k).SetText(Dir(direction));
+    editor->txtDistanceLine(k).SetText(distance);
+  };
+  line(0, "N21d48'05\"W", "161.55");
+  line(1, "N26d33'54\"E", "67.08");
+  editor->frameLine(2).SetVisible(false);
+  editor->frameArc(2).SetVisible(true);
+  editor->chksign(4).SetValue(1);
+  editor->chksign(5).SetValue(0);
+  editor->txtBearingArc(2).SetText(Dir("S90d00'00\"E"));
+  editor->txtArc(2).SetText("249.81");
+  editor->txtChord(2).SetText("60.00");
+  editor->txtRadius(2).SetText("50.00");
+  line(3, "S26d33'54\"E", "67.08");
+  line(4, "S21d48'05\"W", "161.55");
+  ASSERT_EQ(editor->Result.LastRow, 4);
+  {
+    SCOPED_TRACE("thumbnail");
+    picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 1);
+  }
+  editor->picParcel.OnDblClick(0);
+  ASSERT_EQ(editor->picParcel.Width(), editor->Width());
+  {
+    SCOPED_TRACE("zoomed");
+    picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 1);
+  }
+  EXPECT_EQ(editor->lblClosure.Caption(), "0");
+  EXPECT_EQ(editor->lblDirection.Caption(), "");
+  editor->txtDistanceLine(4).SetText("161.6");
+  EXPECT_EQ(editor->lblClosure.Caption(), "0.05");
+  EXPECT_NE(editor->lblDirection.Caption(), "");
 }
 
 TEST_F(EditorTest, FlipBearing) {
