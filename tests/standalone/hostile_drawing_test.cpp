@@ -196,7 +196,7 @@ TEST_F(HostileDrawingTest, TheLeftOutNoticeIsToldForEachDrawingShownAnew) {
       {"after no drawing", [&] { EXPECT_EQ(Load(""), 1); }, true},
       {"after a failed load",
        [&] {
-         prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+         prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\nNot a DXF, DWG or DGN drawing: " + broken, vbOKOnly);
          EXPECT_EQ(Load(broken), 1);
        },
        true},

@@ -22,6 +22,11 @@ namespace {
 
 using namespace forms;
 
+// What a load of a file that is no drawing tells.
+std::string NotADrawing(const std::string& path) {
+  return std::string(kOpenDrawingError) + "\n\nNot a DXF, DWG or DGN drawing: " + path;
+}
+
 TEST_F(ViewerWindowTest, TwoTabsEachWithItsToolbarAndViewer) {
   FrmView& v = View();
   ASSERT_EQ(v.SSTab1.Tabs(), 2);
@@ -143,7 +148,7 @@ TEST_F(ViewerWindowTest, NoOverviewStaysWithoutADrawing) {
     ASSERT_EQ(Load(good), 0);
     ASSERT_NE(View().OverviewHwnd[0], nullptr);
     ASSERT_TRUE(View().OverviewHwnd[0]->Visible());
-    if (!c.path.empty()) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    if (!c.path.empty()) prompts.ExpectMsgBox(NotADrawing(c.path), vbOKOnly);
     EXPECT_EQ(Load(c.path), 1);
     EXPECT_EQ(prompts.Pending(), 0);
     const auto noneShown = [&] { return !View().OverviewHwnd[0]->Visible() && !View().OverviewHwnd[1]->Visible(); };
@@ -271,7 +276,7 @@ TEST_F(ViewerWindowTest, EachLoadReadsTheDrawingOnce) {
   };
   for (const Case& c : {Case{good, 0}, Case{refused, 1}}) {
     SCOPED_TRACE(c.path);
-    if (c.result != 0) prompts.ExpectMsgBox(kOpenDrawingError, vbOKOnly);
+    if (c.result != 0) prompts.ExpectMsgBox(NotADrawing(c.path), vbOKOnly);
     const long before = viewer::ReadsAsked();
     EXPECT_EQ(Load(c.path), c.result);
     EXPECT_EQ(viewer::ReadsAsked() - before, 1);
