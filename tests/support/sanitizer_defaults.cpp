@@ -8,12 +8,14 @@
 
 extern "C" {
 
-// Leaks inside system libraries that we cannot fix (font and display set-up).
+// Leaks inside system libraries that we cannot fix (font and display set-up,
+// the printing system's per-thread globals).
 // Read by LeakSanitizer in the sanitizer build; unused otherwise.
 const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n"
          "leak:libdbus\n"
-         "leak:libglib\n";
+         "leak:libglib\n"
+         "leak:libcups\n";
 }
 
 }  // extern "C"
