@@ -20,6 +20,7 @@
 #include "storage/project_db.h"
 #include "storage/schema.h"
 #include "storage/system_db.h"
+#include "support/project_rows.h"
 #include "support/temp_folder.h"
 
 namespace korvalo::options::test {
@@ -29,26 +30,12 @@ namespace korvalo::options::test {
 using RawRow = std::map<std::string, std::string>;
 
 inline RawRow ReadRaw(const std::string& path) {
-  RawRow row;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << path;
-    sqlite3_close(db);
-    return row;
+  std::vector<RawRow> rows = korvalo::test::RawRowsOf(path, "SELECT * FROM tblSetting LIMIT 1");
+  if (rows.empty()) {
+    ADD_FAILURE() << "no settings row in " << path;
+    return {};
   }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT * FROM tblSetting LIMIT 1", -1, &stmt, nullptr) == SQLITE_OK &&
-      sqlite3_step(stmt) == SQLITE_ROW) {
-    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-      const unsigned char* text = sqlite3_column_text(stmt, i);
-      row[sqlite3_column_name(stmt, i)] = text ? reinterpret_cast<const char*>(text) : "NULL";
-    }
-  } else {
-    ADD_FAILURE() << "no settings row in " << path << ": " << sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return row;
+  return std::move(rows.front());
 }
 
 inline void ExecRaw(const std::string& path, const std::string& sql) {

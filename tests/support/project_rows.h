@@ -19,33 +19,41 @@ using RawFields = std::map<std::string, std::string>;
 // ParcelID) and "tblMeasurements 3/0" (ParcelID/RowNo).
 using ProjectRows = std::map<std::string, RawFields>;
 
-inline ProjectRows ReadProjectRows(const std::string& path) {
-  ProjectRows rows;
+// The rows a query gives, read through SQLite's C API.
+inline std::vector<RawFields> RawRowsOf(const std::string& path, const std::string& sql) {
+  std::vector<RawFields> rows;
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     ADD_FAILURE() << "cannot open " << path;
     sqlite3_close(db);
     return rows;
   }
-  for (const std::string table : {"tblParcel", "tblMeasurements"}) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, ("SELECT * FROM " + table).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-      ADD_FAILURE() << table << ": " << sqlite3_errmsg(db);
-      continue;
-    }
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+    ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
+  } else {
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-      RawFields fields;
+      RawFields& fields = rows.emplace_back();
       for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
         const unsigned char* text = sqlite3_column_text(stmt, i);
         fields[sqlite3_column_name(stmt, i)] = text ? reinterpret_cast<const char*>(text) : "NULL";
       }
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+inline ProjectRows ReadProjectRows(const std::string& path) {
+  ProjectRows rows;
+  for (const std::string table : {"tblParcel", "tblMeasurements"}) {
+    for (RawFields& fields : RawRowsOf(path, "SELECT * FROM " + table)) {
       std::string key = table + " " + fields["ParcelID"];
       if (table == "tblMeasurements") key += "/" + fields["RowNo"];
       rows[key] = std::move(fields);
     }
-    sqlite3_finalize(stmt);
   }
-  sqlite3_close(db);
   return rows;
 }
 
