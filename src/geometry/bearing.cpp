@@ -65,7 +65,9 @@ std::string DecimalToDMS(double angle) {
   return Joined(std::fmod(dms.degrees, 360.0), dms.minutes, RoundHalfEven(dms.seconds, 0));
 }
 
-std::string RotateLeft90(std::string_view direction, const DirectionSettings& settings) {
+std::string RotateLeft90(std::string_view direction, const DirectionSettings& modeSettings) {
+  // The turned direction is written in the form of the direction given.
+  const DirectionSettings settings = ReadingSettings(direction, modeSettings);
   if (!settings.bearing) {
     std::string copy(direction);
     return DecimalToDMS(CalDegree(copy, settings) + 270.0);

@@ -23,8 +23,9 @@ std::string BearingFromPoints(double x1, double y1, double x2, double y2,
 // can appear; only the degrees are reduced modulo 360.
 std::string DecimalToDMS(double angle);
 
-// The direction turned 90 degrees counter-clockwise; "" when a bearing has no
-// valid quadrant (blanks are removed first; letters are read in either case).
+// The direction turned 90 degrees counter-clockwise, written in the form of
+// the direction given (ReadingSettings); "" when a bearing has no valid
+// quadrant (blanks are removed first; letters are read in either case).
 std::string RotateLeft90(std::string_view direction, const DirectionSettings& settings);
 
 // How far two directions are from parallel, 0 to 90 degrees for any texts;

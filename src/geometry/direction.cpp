@@ -97,13 +97,40 @@ std::optional<double> BearingAngle(const std::u32string& text, const DirectionSe
   return QuadrantAngle(ns, ew, *a);
 }
 
-// The general reading of a direction over its characters.
-std::optional<double> GeneralAngle(std::string_view text, const DirectionSettings& settings) {
-  const std::string compact = utf8::RemoveBlanks(text);
-  if (settings.bearing) return BearingAngle(utf8::Decode(compact), settings);
+// True when the text without blanks is read as a bearing: a quadrant bearing
+// (N or S first, E or W last, in either case) always is, an angle part of
+// degrees, minutes and seconds holding a digit never is, and any other text
+// follows the project's mode.
+bool IsBearingForm(const std::string& compact, const DirectionSettings& settings) {
+  const std::u32string chars = utf8::Decode(compact);
+  if (chars.size() >= 2) {
+    const char32_t ns = utf8::AsciiUpper(chars.front());
+    const char32_t ew = utf8::AsciiUpper(chars.back());
+    if ((ns == U'N' || ns == U'S') && (ew == U'E' || ew == U'W')) return true;
+  }
+  DmsParts parts;
+  if (HasDigit(compact) && SplitDMS(compact, parts, settings)) return false;
+  return settings.bearing;
+}
+
+// The reading of a direction without blanks in the form `bearing` names.
+std::optional<double> AngleInForm(const std::string& compact, bool bearing, const DirectionSettings& settings) {
+  if (bearing) return BearingAngle(utf8::Decode(compact), settings);
   const auto a = ReadDegrees(compact, settings);
   if (!a) return std::nullopt;
   return 450.0 - *a;
+}
+
+// The general reading of a direction over its characters, in the form it is
+// written.
+std::optional<double> GeneralAngle(std::string_view text, const DirectionSettings& settings) {
+  const std::string compact = utf8::RemoveBlanks(text);
+  return AngleInForm(compact, IsBearingForm(compact, settings), settings);
+}
+
+// The reading in the project's mode alone, whatever the form.
+std::optional<double> ModeAngle(std::string_view text, const DirectionSettings& settings) {
+  return AngleInForm(utf8::RemoveBlanks(text), settings.bearing, settings);
 }
 
 // Walks an angle part from its last character to its first and puts every
@@ -230,10 +257,9 @@ FastReading FastAngle(std::string_view text, const DirectionSettings& settings, 
   if (first >= 0x80 || last >= 0x80) return FastReading::General;
   const char32_t ns = utf8::AsciiUpper(static_cast<char32_t>(first));
   const char32_t ew = utf8::AsciiUpper(static_cast<char32_t>(last));
-  if ((ns != U'N' && ns != U'S') || (ew != U'E' && ew != U'W')) {
-    angle = 0.0;  // an unknown quadrant
-    return FastReading::Angle;
-  }
+  // Without a quadrant the text may be an azimuth, which the general reading
+  // tells apart.
+  if ((ns != U'N' && ns != U'S') || (ew != U'E' && ew != U'W')) return FastReading::General;
   if (!FastDegrees(text.substr(begin + 1, end - begin - 2), a)) return FastReading::General;
   angle = QuadrantAngle(ns, ew, a).value_or(0.0);
   return FastReading::Angle;
@@ -355,8 +381,14 @@ std::optional<double> ReadDirectionAngleByCharacters(std::string_view text,
   return GeneralAngle(text, settings);
 }
 
+DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings& settings) {
+  DirectionSettings reading = settings;
+  reading.bearing = IsBearingForm(utf8::RemoveBlanks(text), settings);
+  return reading;
+}
+
 double AngleFromEast(std::string_view text, const DirectionSettings& settings) {
-  if (settings.bearing) return GeneralAngle(text, settings).value_or(0.0);
+  if (settings.bearing) return ModeAngle(text, settings).value_or(0.0);
   std::string copy(text);
   const double whole = RoundHalfEven(CalDegree(copy, settings) + 270.0, 0);
   return std::fmod(whole, 360.0);

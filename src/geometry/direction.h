@@ -85,14 +85,28 @@ bool IsValidDirection(std::string& text, const DirectionSettings& settings);
 // before the refusal (a text not ending in a mark gives 0).
 double CalDegree(std::string& text, const DirectionSettings& settings);
 
-// The direction in degrees counter-clockwise from east; the caller's variable
-// loses its blanks. Valid bearings give 0 to 360 (S90°E is 360), valid
-// azimuths above 90 up to 450 (north 450). An unknown quadrant gives 0.
+// The settings under which a direction's figures are read: a direction is
+// read in the form it is written, whatever the project's mode. A quadrant
+// bearing (N or S first and E or W last once the blanks are removed, letters
+// in either case) is read as a bearing, an angle part holding a digit
+// ("225°30'15\"", the degree code read as usual) as an azimuth; any other
+// text in the project's mode. The two forms never overlap, so every valid
+// direction of the project's mode reads as it always has; a lot entered
+// in bearings keeps its figures in a project switched to azimuths. Only the
+// reading follows the text: what the grid accepts, how directions are
+// written and reversed by the editor, and auto-invert follow the mode.
+DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings& settings);
+
+// The direction in degrees counter-clockwise from east, read in the form it
+// is written (ReadingSettings); the caller's variable loses its blanks. Valid
+// bearings give 0 to 360 (S90°E is 360), valid azimuths above 90 up to 450
+// (north 450). A text of neither form is read in the project's mode: in
+// bearing mode an unknown quadrant gives 0.
 double CalAngle(std::string& text, const DirectionSettings& settings);
 
-// The direction in degrees counter-clockwise from east, or no value when the
-// text cannot be read as a direction at all (a bearing of fewer than two
-// characters).
+// The direction in degrees counter-clockwise from east, read in the form it
+// is written, or no value when the text cannot be read as a direction at all
+// (in bearing mode, a text of fewer than two characters that is no azimuth).
 // The value is CalAngle's; a text too large to read has none.
 // It reads the texts of the grid in one pass over their bytes, and any other
 // text by its characters; ReadDirectionAngleByCharacters reads every text by
@@ -102,8 +116,8 @@ std::optional<double> ReadDirectionAngleByCharacters(std::string_view text,
                                                      const DirectionSettings& settings);
 
 // The comparison angle of auto-invert, in degrees; blanks are removed first.
-// Azimuth mode: the azimuth turned back by 90 degrees, a whole number from 0
-// to 359.
+// The text is read in the project's mode, as auto-invert writes it. Azimuth
+// mode: the azimuth turned back by 90 degrees, a whole number from 0 to 359.
 double AngleFromEast(std::string_view text, const DirectionSettings& settings);
 
 }  // namespace korvalo::geometry

@@ -77,7 +77,9 @@ ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, P
   const bool plus = row.plusBox == kTicked;
   shape.colour = plus ? kDarkGreen : kRed;
   // A "-" arc bulges to the other side of its chord: seen from the other end.
-  const std::string drawn = plus ? direction : ReverseDirection(direction, settings.direction);
+  // The chord is turned in the form it is written, whatever the mode.
+  const std::string drawn =
+      plus ? direction : ReverseDirection(direction, ReadingSettings(direction, settings.direction));
 
   const auto arcLength = ReadMeasure(row.arcLength);
   const auto radiusValue = ReadMeasure(row.radius);

@@ -35,7 +35,7 @@ std::string ArcTangentBearing(const std::vector<CourseRow>& rows, int r, ArcEnd 
   const CourseRow& row = rows[static_cast<std::size_t>(r)];
   // From the middle of the chord towards the centre of the minor arc.
   std::string b = RotateLeft90(row.direction, settings.direction);
-  if (row.plusBox == kTicked) b = ReverseDirection(b, settings.direction);
+  if (row.plusBox == kTicked) b = ReverseDirection(b, ReadingSettings(b, settings.direction));
   const double c = ReadNumberOr(row.distance, 0.0);
   const double radius = ReadNumberOr(row.radius, 0.0);
   const double a = ReadNumberOr(row.arcLength, 0.0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include "report_fixture.h"
 #include "reports/run_folder.h"
+#include "support/two_form_lots.h"
 #include "survey_project.h"
 
 namespace korvalo::reports {
@@ -469,6 +471,98 @@ TEST_F(BuildersTest, NoMisclosureDirectionWhereTheMisclosureShowsAsZero) {
     ASSERT_NE(line, std::string::npos) << lot << "\n" << s.preview;
     const std::string text = s.preview.substr(line, s.preview.find("\r\n", line) - line);
     EXPECT_EQ(text.find("°") != std::string::npos, std::string(lot) == "East") << text;
+  }
+}
+
+namespace two_form {
+
+// The lines of a report block that carry figures computed from the
+// directions, the misclosure direction apart.
+std::vector<std::string> FigureLines(const std::string& block) {
+  std::vector<std::string> out;
+  std::istringstream in(block);
+  std::string line;
+  bool area = false;
+  while (std::getline(in, line)) {
+    for (const char* label : {"Total Distance", "Misclosure Distance", "Precision", "AREA"}) {
+      if (line.rfind(label, 0) == 0) out.push_back(line);
+    }
+    if (area && line.find("= ") != std::string::npos) out.push_back(line);
+    area = area || line.rfind("AREA", 0) == 0;
+  }
+  return out;
+}
+
+// The full report's block of one parcel.
+std::string Block(const std::string& report, const std::string& name) {
+  const std::string head = "Lot Closure Report - Lot # " + name + "\r\n";
+  const std::size_t start = report.find(head);
+  if (start == std::string::npos) return "";
+  return report.substr(start, report.find("Lot Closure Report", start + head.size()) - start);
+}
+
+// The summary's line of one parcel without its closure bearing column.
+std::string SummaryFigures(const std::string& report, const std::string& name) {
+  std::istringstream in(report);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.size() > 24 && line.substr(0, 24).find(name) != std::string::npos) {
+      std::istringstream words(line.substr(24));
+      std::string area, closure, bearing, precision;
+      words >> area >> closure >> bearing >> precision;
+      return area + " " + closure + " " + precision;
+    }
+  }
+  return "";
+}
+
+}  // namespace two_form
+
+// A lot entered in bearings keeps its figures in a project switched to
+// azimuths, and one entered in azimuths in a project switched to bearings:
+// the full and the summary report print the same area, closure, precision
+// and total distance for each form in either mode.
+TEST_F(BuildersTest, EveryLotIsReportedWithItsOwnFiguresInEitherMode) {
+  namespace lots = ::korvalo::test::two_form_lots;
+  for (const lots::Lot& lot : lots::Lots()) {
+    for (const bool azimuths : {false, true}) {
+      std::vector<Course> courses;
+      int row = 0;
+      for (const lots::Course& c : lot.courses) {
+        const std::string direction = lots::Deg(azimuths ? c.azimuth : c.bearing);
+        const double length = std::stod(c.distance);
+        courses.push_back(c.arc ? A(row, direction, length, std::stod(c.arcLength), std::stod(c.radius), c.plus ? 0 : 1)
+                                : L(row, direction, length));
+        ++row;
+      }
+      AddParcel(lot.name + (azimuths ? " Z" : " B"), 0.0, courses);
+    }
+  }
+  std::map<bool, std::string> full;
+  std::map<bool, std::string> summary;
+  for (const bool bearingMode : {true, false}) {
+    settings.traverse.direction.bearing = bearingMode;
+    settings.directionHeading = bearingMode ? "BEARING" : "AZIMUTH";
+    const BuildResult f = Full(Option(PassFail::All));
+    ASSERT_EQ(f.status, BuildResult::Status::Built) << f.message;
+    full[bearingMode] = f.preview;
+    const BuildResult s = Summary(Option(PassFail::All));
+    ASSERT_EQ(s.status, BuildResult::Status::Built) << s.message;
+    summary[bearingMode] = s.preview;
+  }
+  for (const lots::Lot& lot : lots::Lots()) {
+    const std::vector<std::string> reference = two_form::FigureLines(two_form::Block(full[true], lot.name + " B"));
+    ASSERT_EQ(reference.size(), 6u) << lot.name;
+    EXPECT_EQ(reference[3].find("AREA                   : 0 "), std::string::npos) << reference[3];
+    const std::string referenceSummary = two_form::SummaryFigures(summary[true], lot.name + " B");
+    ASSERT_FALSE(referenceSummary.empty()) << lot.name;
+    for (const bool bearingMode : {true, false}) {
+      for (const char* form : {" B", " Z"}) {
+        SCOPED_TRACE(lot.name + form + (bearingMode ? " in a bearing project" : " in an azimuth project"));
+        EXPECT_EQ(two_form::FigureLines(two_form::Block(full[bearingMode], lot.name + form)), reference);
+        EXPECT_EQ(two_form::SummaryFigures(summary[bearingMode], lot.name + form), referenceSummary);
+      }
+    }
   }
 }
 
