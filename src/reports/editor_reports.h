@@ -19,6 +19,7 @@ class EditorReportHost : public ReportEditor {
   int SavedLeft() const override { return e_.SavedEditorLeft; }
   bool Editing() const override { return e_.Editing(); }
   forms::ComboBox& ParcelList() override { return e_.cbxParcel; }
+  void RefillParcelList() override { e_.Parcel_Bound(); }
   // The parcel of the list's selected entry: the list's selection loads it.
   std::optional<std::int64_t> ShownParcelId() const override;
   int CourseLimit() const override { return e_.CourseLimit(); }

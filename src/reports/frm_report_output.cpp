@@ -1,6 +1,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,10 +135,11 @@ void FrmReport::PrintPictureReports() {
     return;
   }
   if (MsgBox(kPrintReportQuestion, vbYesNo) != vbYes) return;
-  // An empty list is told before a printer is asked for; the editor's
-  // picture is left as it is.
-  ComboBox& list = editor_.ParcelList();
-  const int n = list.ListCount();
+  // The printout covers the stored parcels this window lists, read from the
+  // project when it opened; the editor's own list may be older (a save in
+  // Grab model does not fill it again). A project without parcels is told
+  // before a printer is asked for; the editor's picture is left as it is.
+  const int n = cbxParcel.ListCount();
   if (n < 1) {
     MsgBox(kNoDataMessage);
     return;
@@ -152,6 +154,12 @@ void FrmReport::PrintPictureReports() {
   if (!MayWrite(*choice, destination)) return;
   const bool toPdf = destination.kind == print::Destination::Kind::PdfFile;
 
+  // The editor loads each parcel through its list: filled again from the
+  // project, it holds every parcel this window lists.
+  editor_.RefillParcelList();
+  ComboBox& list = editor_.ParcelList();
+  std::unordered_map<std::int64_t, int> editorIndex;
+  for (int i = 0; i < list.ListCount(); ++i) editorIndex.emplace(list.ItemData(i), i);
   Form& editor = editor_.Window();
   PictureBox& picture = editor_.Picture();
   const PictureState kept{picture.Top(), picture.Left(), picture.Height(), picture.Width(), picture.BackColor()};
@@ -166,11 +174,19 @@ void FrmReport::PrintPictureReports() {
   std::unique_ptr<print::Printer> shared;
   bool printed = true;
   std::vector<std::string> leftOut;
-  // The run's own index steps through the list: an entry the editor
-  // refuses to load is skipped, never printed under another's name.
-  for (int i = 0; i < n; ++i) {
-    const std::int64_t id = list.ItemData(i);
+  // The run's own index steps through this window's list: an entry the
+  // editor's list lacks or the editor refuses to load is told as left out,
+  // never printed under another's name.
+  for (int k = 0; k < n; ++k) {
+    const std::int64_t id = cbxParcel.ItemData(k);
     if (single && (!filter.selectedId || *filter.selectedId != id)) continue;
+    const auto entry = editorIndex.find(id);
+    if (entry == editorIndex.end()) {
+      leftOut.push_back(cbxParcel.List(k));
+      if (single) break;
+      continue;
+    }
+    const int i = entry->second;
     try {
       // Selected anew, so that the editor loads it even when it shows it.
       if (list.ListIndex() == i) list.SetListIndex(-1);

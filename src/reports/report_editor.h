@@ -45,6 +45,8 @@ class ReportEditor {
   // The parcel list: selecting an entry from code loads, computes and draws
   // that parcel before the assignment returns.
   virtual forms::ComboBox& ParcelList() = 0;
+  // Fills the parcel list again from the project (no entry selected).
+  virtual void RefillParcelList() = 0;
   // The ParcelID of the parcel the editor shows now; none when it shows no
   // stored parcel (a load it refused, a new parcel).
   virtual std::optional<std::int64_t> ShownParcelId() const = 0;

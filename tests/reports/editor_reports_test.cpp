@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "cadlink/mod_link.h"
 #include "editor/frm_editor.h"
 #include "editor/project_events.h"
@@ -104,6 +106,78 @@ TEST_F(EditorReportsTest, AnotherProjectUnloadsTheWindowFirst) {
   editor::RaiseProjectEvent(editor::ProjectEvent::Closing);
   EXPECT_FALSE(reports->Window().Loaded());
   EXPECT_FALSE(reports->Window().Visible());
+}
+
+// Lots typed and saved in the Grab model, whose saves leave the editor's
+// parcel list as it was, are all in the report with picture, with the
+// project's other parcels.
+TEST_F(EditorReportsTest, LotsSavedInTheGrabModelAreAllInThePictureReport) {
+  // The drawing program answers as running: the Grab model is taken.
+  class RunningCad : public editor::LinkServices {
+   public:
+    explicit RunningCad(editor::FrmEditor& e) : e_(e) {}
+    void EnableProjectUI(bool enabled) override { cadlink::EnableProjectUI(e_, enabled); }
+    void ShowLinkState() override {}
+    int ConnectCAD() override { return 0; }
+
+   private:
+    editor::FrmEditor& e_;
+  } cad(*realEditor);
+  realEditor->SetLinkServices(&cad);
+  const std::string pdf = folder.File("pictures.pdf");
+  realEditor->Parcel_Bound();
+  realEditor->optmodel(0).SetValue(true);
+  ASSERT_TRUE(realEditor->GrabMode());
+  const auto typeAndSave = [&](const std::string& name) {
+    realEditor->txtParcel.SetText(name);
+    const char* const directions[] = {"N0dE", "N90dE", "S0dE", "S90dW"};
+    for (int k = 0; k < 4; ++k) {
+      realEditor->txtBearingLine(k).SetText(Deg(directions[k]));
+      realEditor->txtDistanceLine(k).SetText("100");
+    }
+    realEditor->SetEditing(true);
+    forms::testing::UserClick(realEditor->cmdSave);
+    ASSERT_FALSE(realEditor->Editing()) << name;
+  };
+  const auto printed = [&] {
+    std::vector<std::string> names;
+    const std::vector<pdf_text::Word> words = pdf_text::Words(pdf);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i].text == "PARCEL:") names.push_back(words[i + 1].text);
+    }
+    std::filesystem::remove(pdf);
+    return names;
+  };
+  // Prints the report with picture of every parcel; the window's list.
+  const auto printPictureReport = [&] {
+    UserChooseMenu(realEditor->mnuReport);
+    UserChooseMenu(realEditor->mnuPicReport);
+    std::vector<std::string> listed;
+    for (int i = 0; i < reports->Window().cbxParcel.ListCount(); ++i) {
+      // Names are stored right-aligned; the page prints them as words.
+      const std::string name = reports->Window().cbxParcel.List(i);
+      listed.push_back(name.substr(name.find_first_not_of(' ')));
+    }
+    prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+    prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+    forms::testing::UserClick(reports->Window().cmdPrint);
+    EXPECT_EQ(prompts.Pending(), 0);
+    forms::testing::UserClick(reports->Window().cmdClose);
+    return listed;
+  };
+  typeAndSave("M1");
+  typeAndSave("M2");
+  std::vector<std::string> listed = printPictureReport();
+  EXPECT_EQ(listed.size(), 5u);
+  EXPECT_EQ(printed(), listed);
+  // Review model and back, a third lot saved in the Grab model.
+  realEditor->optmodel(1).SetValue(true);
+  realEditor->optmodel(0).SetValue(true);
+  typeAndSave("M3");
+  listed = printPictureReport();
+  EXPECT_EQ(listed, (std::vector<std::string>{"M1", "M2", "M3", "Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(printed(), listed);
+  realEditor->SetLinkServices(link.get());
 }
 
 }  // namespace

@@ -48,6 +48,16 @@ class PictureReportTest : public ReportWindowTest {
   void SetUp() override {
     ReportWindowTest::SetUp();
     pdf = folder.File("pictures.pdf");
+    // The project holds the parcels the editor is given, and no others.
+    db.Execute("DELETE FROM tblMeasurements");
+    db.Execute("DELETE FROM tblParcel");
+  }
+
+  // A parcel stored in the project under its id and name, and in the
+  // editor's list.
+  void Store(FakeEditor::Parcel parcel) {
+    db.Execute("INSERT INTO tblParcel (ParcelID, Parcel) VALUES (?, ?)", {parcel.id, parcel.name});
+    editor.Add(std::move(parcel));
   }
   void TearDown() override {
     print::SetPdfPaperForTesting(0, 0);
@@ -75,8 +85,8 @@ class PictureReportTest : public ReportWindowTest {
 };
 
 TEST_F(PictureReportTest, APagePerParcelWithItsCoursesFiguresAndPicture) {
-  editor.Add(Lot(alpha, "Lot 1", "0.01"));
-  editor.Add(Lot(beta, "Lot 2", "0.2"));
+  Store(Lot(alpha, "Lot 1", "0.01"));
+  Store(Lot(beta, "Lot 2", "0.2"));
   editor.window.Show();
   Open(ReportKind::Picture);
   const int top = editor.picture.Top(), left = editor.picture.Left();
@@ -122,9 +132,9 @@ TEST_F(PictureReportTest, APagePerParcelWithItsCoursesFiguresAndPicture) {
 }
 
 TEST_F(PictureReportTest, PassIncludesTheToleranceAndFailIsStrict) {
-  editor.Add(Lot(alpha, "Lot A", "0.050"));
-  editor.Add(Lot(beta, "Lot B", "0.051"));
-  editor.Add(Lot(gamma, "Lot C", "0.01"));
+  Store(Lot(alpha, "Lot A", "0.050"));
+  Store(Lot(beta, "Lot B", "0.051"));
+  Store(Lot(gamma, "Lot C", "0.01"));
   Open(ReportKind::Picture);
   UserClick(window->optPassFail(1));
   PrintToPdf();
@@ -140,8 +150,8 @@ TEST_F(PictureReportTest, PassIncludesTheToleranceAndFailIsStrict) {
 // A PDF file that cannot be written is told once, after the run, which
 // leaves the editor's picture as it found it.
 TEST_F(PictureReportTest, APdfFileThatCannotBeWrittenIsToldOnce) {
-  editor.Add(Lot(alpha, "Lot 1", "0.01"));
-  editor.Add(Lot(beta, "Lot 2", "0.2"));
+  Store(Lot(alpha, "Lot 1", "0.01"));
+  Store(Lot(beta, "Lot 2", "0.2"));
   Open(ReportKind::Picture);
   const int top = editor.picture.Top(), width = editor.picture.Width();
   for (const std::string& path : {folder.File("missing/pictures.pdf"), folder.Path()}) {
@@ -158,8 +168,8 @@ TEST_F(PictureReportTest, APdfFileThatCannotBeWrittenIsToldOnce) {
 }
 
 TEST_F(PictureReportTest, APdfNamedWithoutAnEndingGetsDotPdf) {
-  editor.Add(Lot(alpha, "Lot 1", "0.01"));
-  editor.Add(Lot(beta, "Lot 2", "0.2"));
+  Store(Lot(alpha, "Lot 1", "0.01"));
+  Store(Lot(beta, "Lot 2", "0.2"));
   Open(ReportKind::Picture);
   prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
   prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, folder.File("smith_pictures"), false}, false);
@@ -172,7 +182,7 @@ TEST_F(PictureReportTest, APdfNamedWithoutAnEndingGetsDotPdf) {
 // The file the ending leads to exists: No keeps its bytes, prints nothing
 // and leaves the editor's picture alone.
 TEST_F(PictureReportTest, APdfWhoseEndingWasAddedIsReplacedOnlyAfterAsking) {
-  editor.Add(Lot(alpha, "Lot 1", "0.01"));
+  Store(Lot(alpha, "Lot 1", "0.01"));
   Open(ReportKind::Picture);
   pdf = folder.File("deed.pdf");
   const std::string known = "%PDF-1.4 the surveyor's own deed\n";
@@ -195,9 +205,9 @@ TEST_F(PictureReportTest, APdfWhoseEndingWasAddedIsReplacedOnlyAfterAsking) {
 }
 
 TEST_F(PictureReportTest, ASingleParcelPrintsOneDocumentAndStops) {
-  editor.Add(Lot(alpha, "Lot A", "0.01"));
-  editor.Add(Lot(beta, "Lot B", "0.2"));
-  editor.Add(Lot(gamma, "Lot C", "0.01"));
+  Store(Lot(alpha, "Lot A", "0.01"));
+  Store(Lot(beta, "Lot B", "0.2"));
+  Store(Lot(gamma, "Lot C", "0.01"));
   Open(ReportKind::Picture);
   UserSelect(window->cbxParcel, 1);  // the window's list: Alpha, Beta, Gamma
   PrintToPdf();
@@ -211,10 +221,10 @@ TEST_F(PictureReportTest, ASingleParcelPrintsOneDocumentAndStops) {
 // and never prints one parcel under another's name, and says after the
 // printout which parcels it leaves out, under every filter.
 TEST_F(PictureReportTest, EntriesTheEditorRefusesArePassedOverAndTold) {
-  editor.Add(Lot(1, "Lot A", "0.01"));
-  editor.Add(Lot(2, "Lot B", "0.01", FakeEditor::Refusal::ClearsSelection));
-  editor.Add(Lot(3, "Lot C", "0.01", FakeEditor::Refusal::KeepsPrevious));
-  editor.Add(Lot(4, "Lot D", "0.01"));
+  Store(Lot(1, "Lot A", "0.01"));
+  Store(Lot(2, "Lot B", "0.01", FakeEditor::Refusal::ClearsSelection));
+  Store(Lot(3, "Lot C", "0.01", FakeEditor::Refusal::KeepsPrevious));
+  Store(Lot(4, "Lot D", "0.01"));
   Open(ReportKind::Picture);
   const std::string told = "The printout leaves out 2 parcels that the editor cannot show:\nLot B\nLot C";
   for (const int option : {0, 1, 2}) {
@@ -246,7 +256,7 @@ TEST_F(PictureReportTest, ManyParcelsLeftOutAreNamedUpToTwenty) {
   std::string told = "The printout leaves out 23 parcels that the editor cannot show:";
   for (int k = 0; k < 24; ++k) {
     const std::string name = "Lot " + std::string(1, static_cast<char>('A' + k));
-    editor.Add(Lot(k + 1, name, "0.01", k == 0 ? FakeEditor::Refusal::None : FakeEditor::Refusal::KeepsPrevious));
+    Store(Lot(k + 1, name, "0.01", k == 0 ? FakeEditor::Refusal::None : FakeEditor::Refusal::KeepsPrevious));
     if (k >= 1 && k <= 20) told += "\n" + name;
   }
   told += "\nand 3 more.";
@@ -259,7 +269,7 @@ TEST_F(PictureReportTest, ManyParcelsLeftOutAreNamedUpToTwenty) {
 }
 
 TEST_F(PictureReportTest, NoOrCancelChangesNothing) {
-  editor.Add(Lot(alpha, "Lot A", "0.01"));
+  Store(Lot(alpha, "Lot A", "0.01"));
   Open(ReportKind::Picture);
   const int drawings = editor.drawings;
   const int top = editor.picture.Top();
@@ -274,7 +284,7 @@ TEST_F(PictureReportTest, NoOrCancelChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
-TEST_F(PictureReportTest, RefusedWhileTheEditorEditsAndToldWhenTheListIsEmpty) {
+TEST_F(PictureReportTest, RefusedWhileTheEditorEditsAndToldWhenTheProjectHoldsNoParcel) {
   Open(ReportKind::Picture);
   editor.editing = true;
   prompts.ExpectMsgBox("Please save the current parcel before printing reports.", forms::vbOKOnly);
@@ -299,7 +309,7 @@ TEST_F(PictureReportTest, ALongParcelBreaksItsPagesWhereTheyEnd) {
   p.rows.clear();
   for (int k = 0; k < 79; ++k) p.rows.push_back(Line(k % 2 ? "N0dE" : "S0dE", "10"));
   p.rows.push_back(Line("N90dE", "12345678901234.5"));
-  editor.Add(p);
+  Store(p);
   Open(ReportKind::Picture);
   PrintToPdf();
 
@@ -332,7 +342,7 @@ TEST_F(PictureReportTest, EveryPageNamesItsParcel) {
     FakeEditor::Parcel p = Lot(rows, "Lot " + std::to_string(rows), "0.01");
     p.rows.clear();
     for (int k = 0; k < rows; ++k) p.rows.push_back(Line(k % 2 ? "N0dE" : "S0dE", "10"));
-    editor.Add(p);
+    Store(p);
   }
   Open(ReportKind::Picture);
   PrintToPdf();
@@ -367,7 +377,7 @@ TEST_F(PictureReportTest, RowsBreakAtElevenInchesOnALongerPaper) {
   FakeEditor::Parcel p = Lot(alpha, "Lot Long", "0.01");
   p.rows.clear();
   for (int k = 0; k < 80; ++k) p.rows.push_back(Line(k % 2 ? "N0dE" : "S0dE", "10"));
-  editor.Add(p);
+  Store(p);
   Open(ReportKind::Picture);
   PrintToPdf();
 
@@ -497,6 +507,30 @@ TEST(PictureReportPageTest, SegmentAreaAndTheR14Caption) {
   const std::string text = pdf_text::Layout(pdf);
   EXPECT_NE(text.find("Error of closure: Perfect"), std::string::npos) << text;
   EXPECT_NE(text.find("AREA: N/A"), std::string::npos) << text;
+}
+
+// The printout covers the stored parcels the window lists, whatever the
+// editor's list held when printing started: it is filled again from the
+// project first.
+TEST_F(PictureReportTest, ThePrintoutCoversEveryStoredParcelWhateverTheEditorsListHeld) {
+  Store(Lot(1, "Lot A", "0.01"));
+  // Stored since the editor's list was filled.
+  for (const auto& [id, name] : {std::pair<std::int64_t, const char*>{2, "Lot B"}, {3, "Lot C"}}) {
+    db.Execute("INSERT INTO tblParcel (ParcelID, Parcel) VALUES (?, ?)", {id, std::string(name)});
+    editor.parcels.push_back(Lot(id, name, "0.01"));
+  }
+  ASSERT_EQ(editor.list.ListCount(), 1);
+  Open(ReportKind::Picture);
+  ASSERT_EQ(window->cbxParcel.ListCount(), 3);
+  PrintToPdf();
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot A", "Lot B", "Lot C"}));
+  EXPECT_EQ(editor.refills, 1);
+  // One parcel chosen in the window's list.
+  std::filesystem::remove(pdf);
+  UserSelect(window->cbxParcel, 2);
+  PrintToPdf();
+  EXPECT_EQ(ParcelsPrinted(), (std::vector<std::string>{"Lot C"}));
 }
 
 }  // namespace

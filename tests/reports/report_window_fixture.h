@@ -55,6 +55,15 @@ class FakeEditor : public ReportEditor {
   int SavedLeft() const override { return savedLeft; }
   bool Editing() const override { return editing; }
   forms::ComboBox& ParcelList() override { return list; }
+  // The list filled again with every parcel, in the order added.
+  void RefillParcelList() override {
+    ++refills;
+    list.Clear();
+    for (const Parcel& p : parcels) {
+      list.AddItem(p.name);
+      list.SetItemData(list.NewIndex(), static_cast<long>(p.id));
+    }
+  }
   std::optional<std::int64_t> ShownParcelId() const override {
     if (!shown) return std::nullopt;
     return shown->id;
@@ -79,6 +88,7 @@ class FakeEditor : public ReportEditor {
   const Parcel* shown = nullptr;
   std::vector<std::string> loaded;  // names, in the order they were loaded
   int drawings = 0;
+  int refills = 0;
   bool editing = false;
   int savedTop = 900;
   int savedLeft = 600;
