@@ -131,6 +131,16 @@ void Pause(int ms) {
   loop.exec();
 }
 
+// A drawing file name as it goes out. One the system cannot take whole is
+// refused here as KorvaloDraw refuses it and never sent: a name longer than
+// a call would end the connection.
+QString DrawingName(const std::string& path) {
+  if (const std::optional<wire::NameFault> fault = wire::FileNameFault(path)) {
+    throw CadError(fault->number, fault->reason);
+  }
+  return Q(path);
+}
+
 int ObjectOf(const QJsonValue& value) {
   const QJsonValue id = value.toObject().value("obj");
   if (!id.isDouble()) {
@@ -202,7 +212,7 @@ class RemoteDocument : public Document, public Remote {
  public:
   using Remote::Remote;
   std::string FullName() override { return S(Call("FullName").toString()); }
-  void Open(const std::string& path) override { Call("Open", {Q(path)}); }
+  void Open(const std::string& path) override { Call("Open", {DrawingName(path)}); }
   int GetVariable(const std::string& name) override { return Call("GetVariable", {Q(name)}).toInt(); }
   void SetVariable(const std::string& name, int value) override { Call("SetVariable", {Q(name), value}); }
   void SetWindowState(int state) override { Call("SetWindowState", {state}); }
@@ -216,7 +226,7 @@ class RemoteDocuments : public Documents, public Remote {
   using Remote::Remote;
   int Count() override { return Call("Count").toInt(); }
   std::shared_ptr<Document> Open(const std::string& path) override {
-    return std::make_shared<RemoteDocument>(Connection(), ObjectOf(Call("Open", {Q(path)})));
+    return std::make_shared<RemoteDocument>(Connection(), ObjectOf(Call("Open", {DrawingName(path)})));
   }
 };
 

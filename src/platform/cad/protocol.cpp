@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +108,19 @@ bool ProcessRunning(long long pid) {
   std::getline(stat, line);
   const std::size_t close = line.rfind(')');
   return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
+}
+
+static_assert(kLongestPath == PATH_MAX);
+
+std::optional<NameFault> FileNameFault(const std::string& path) {
+  if (path.find('\0') != std::string::npos) {
+    return NameFault{kBadFileName, "The file name is not valid: it holds a NUL character"};
+  }
+  // Worded as the drawing reader tells a name the system finds too long.
+  if (path.size() >= kLongestPath) {
+    return NameFault{kBadFileName, std::string("The file cannot be opened (") + std::strerror(ENAMETOOLONG) + ")"};
+  }
+  return std::nullopt;
 }
 
 std::optional<long long> WholeNumber(const QJsonValue& value, long long least, long long most) {

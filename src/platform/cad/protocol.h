@@ -33,6 +33,7 @@
 // One KorvaloDraw runs per runtime folder: it holds a lock on the file
 // beside its socket ("AutoCAD.Application.lock") for as long as it runs.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -70,6 +71,22 @@ inline constexpr int kMostConnections = 256;
 // dropped, so that one client that does not read costs KorvaloDraw no more
 // memory and no other client's time.
 inline constexpr long long kMostUnread = 4LL << 20;
+
+// A drawing file name that cannot reach the system whole is refused before
+// anything is opened, by both ends alike (the client does not send it, so
+// that a name of any length is told as too long rather than dropping the
+// connection as an over-long call): one holding a NUL, which the system
+// would read cut there and so take for another file, and one of
+// kLongestPath bytes or more, which the system takes for no name. The
+// failure carries kBadFileName and the reason alone, as every answer of
+// KorvaloDraw does: the side that shows it names the file once.
+inline constexpr long kBadFileName = 53;  // the number of a drawing file not found
+inline constexpr std::size_t kLongestPath = 4096;  // the system's PATH_MAX, its end included
+struct NameFault {
+  long number;
+  std::string reason;
+};
+std::optional<NameFault> FileNameFault(const std::string& path);
 
 // The runtime folder, made when missing. Nothing when it cannot be made or
 // is not the user's own folder with mode 0700 (error says why).

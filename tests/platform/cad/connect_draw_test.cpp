@@ -4,8 +4,10 @@
 #include <QProcess>
 #include <QStringList>
 #include <QThread>
+#include <atomic>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "cadlink/cad_link.h"
@@ -271,6 +273,58 @@ TEST_F(ConnectDrawTest, APickTurnsTheSelectionIntoTokens) {
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "The selection ended: the drawing window was closed.");
   EXPECT_EQ(host.restored, 2);
+}
+
+// Two linked programs on one KorvaloDraw: a pick started while another one
+// runs is refused, and the sets it clears first are not the running pick's:
+// that pick ends with every text picked. Both link on as before.
+TEST_F(ConnectDrawTest, APickRefusedWhileAnotherRunsLeavesThatPickItsTexts) {
+  Program().DrawingPath = File("lots.dxf", PickDrawing());
+  DrawAutomation r14Automation(options), a2004Automation(options);
+  QuietHost a2004Host;
+  cadlink::CadLink r14(r14Automation, cadlink::PolicyFor(Edition::R14), host);
+  cadlink::CadLink a2004(a2004Automation, cadlink::PolicyFor(Edition::A2004), a2004Host);
+  ASSERT_EQ(r14.ConnectCAD(), cadlink::kLinked);
+  Remember(r14Automation);
+  ASSERT_EQ(a2004.ConnectCAD(), cadlink::kLinked);
+  ASSERT_TRUE(boxes.empty());
+
+  // While R14's pick holds its three texts, A2004 picks (its calls on a
+  // thread of their own), then the user ends R14's pick.
+  Input(r14Automation, {Click(11, 31), Click(11, 11), Click(11, 21)});
+  std::optional<std::vector<std::string>> refused = std::vector<std::string>{};
+  std::atomic<bool> failed = false;
+  std::thread second([&] {
+    try {
+      auto watcher = DrawConnection::Open(SocketPath(), 30000);
+      for (int i = 0; i < 500; ++i) {
+        if (watcher->Call(wire::kApplicationObject, "TestState").toObject()["selected"].toArray().size() == 3) break;
+        QThread::msleep(10);
+      }
+      refused = a2004.PickTextsInCad();
+      QJsonArray args;
+      args.append(QJsonArray{Press("Enter")});
+      watcher->Call(wire::kApplicationObject, "TestInput", args);
+    } catch (const CadError&) {
+      failed = true;
+    }
+  });
+  const auto picked = r14.PickTextsInCad();
+  second.join();
+  ASSERT_FALSE(failed);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"A selection is already running"}));
+  EXPECT_EQ(a2004Host.restored, 1);
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(*picked, (std::vector<std::string>{"R", "150.00", "N45%%d30'15\"E", "100.00"}));
+  EXPECT_EQ(host.calcEnabled, false);
+
+  // Each picks on, one after the other.
+  Input(a2004Automation, {Click(11, 21), Press("Enter")});
+  EXPECT_EQ(a2004.PickTextsInCad(), (std::vector<std::string>{"100.00"}));
+  Input(r14Automation, {Click(11, 11), Press("Enter")});
+  EXPECT_EQ(r14.PickTextsInCad(), (std::vector<std::string>{"N45%%d30'15\"E"}));
+  EXPECT_EQ(boxes.size(), 1u);
 }
 
 // Labels as a plat writes them, in a drawing of code page 1252: a bearing

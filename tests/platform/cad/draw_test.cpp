@@ -76,6 +76,80 @@ TEST_F(DrawTest, StartsWithOneUntitledDrawingAndAnswersItsMembers) {
   EXPECT_EQ(app->Documents()->Count(), 2);
 }
 
+// A drawing file name the system cannot take whole is refused on the socket,
+// through the documents and in a document alike, with its reason alone (the
+// caller names the file): one holding a NUL is no valid name (the system
+// would read it cut, as another file), one too long is told so at any
+// length. Nothing opens and the drawing shown stays.
+TEST_F(DrawTest, AFileNameWithANulOrTooLongIsRefusedOnTheSocketWithItsReasonAlone) {
+  const std::string plat = File("plat.dxf", PickDrawing());
+  const std::string shown = File("shown.dxf", PickDrawing());
+  // plat.dxf named in `bytes` bytes (the slashes stand for one).
+  const auto named = [&](std::size_t bytes) { return dir_ + std::string(bytes - dir_.size() - 8, '/') + "plat.dxf"; };
+  const std::string notValid = "The file name is not valid: it holds a NUL character";
+  const std::string tooLong = "The file cannot be opened (File name too long)";
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string reason;  // "" when it opens
+  };
+  const Case cases[] = {
+      {"a NUL inside", plat + std::string("\0junk", 5), notValid},
+      {"a NUL first", std::string("\0/etc/passwd", 12), notValid},
+      {"200,000 bytes", named(200000), tooLong},
+      {"600,000 bytes", named(600000), tooLong},
+      {"one byte more than the system takes", named(wire::kLongestPath), tooLong},
+      {"the longest name the system takes", named(wire::kLongestPath - 1), ""},
+  };
+  DrawAutomation automation(options);
+  auto app = Start(automation);
+  const std::shared_ptr<DrawConnection> wire = automation.LastConnection();
+  const auto objectOf = [&](const char* member) {
+    return wire->Call(wire::kApplicationObject, member).toObject().value("obj").toInt();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* through : {"Document", "Documents"}) {
+      SCOPED_TRACE(through);
+      app->ActiveDocument()->Open(shown);
+      const int windows = app->Documents()->Count();
+      const bool document = std::string(through) == "Document";
+      QJsonArray args;
+      args.append(QString::fromStdString(c.path));
+      try {
+        wire->Call(objectOf(document ? "ActiveDocument" : "Documents"), "Open", args);
+        EXPECT_EQ(c.reason, "") << "opened";
+      } catch (const CadError& e) {
+        EXPECT_EQ(e.Number(), 53);
+        EXPECT_EQ(e.Description(), c.reason);
+      }
+      const bool opened = c.reason.empty();
+      EXPECT_EQ(app->Documents()->Count(), windows + (opened && !document ? 1 : 0));
+      const QJsonObject state = State(automation);
+      EXPECT_EQ(state["fullName"].toString().toStdString(), opened ? plat : shown);
+      EXPECT_EQ(state["caption"].toString().toStdString(),
+                opened ? "KorvaloDraw - [plat.dxf]" : "KorvaloDraw - [shown.dxf]");
+    }
+  }
+
+  // The client refuses such a name as KorvaloDraw does, without sending it:
+  // also one longer than a call, which would have ended the connection.
+  auto doc = app->ActiveDocument();
+  doc->Open(shown);
+  const Case refused[] = {cases[0], {"beyond a call", named(static_cast<std::size_t>(wire::kLongestCall) + 1), tooLong}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      doc->Open(c.path);
+      ADD_FAILURE() << "opened";
+    } catch (const CadError& e) {
+      EXPECT_EQ(e.Number(), 53);
+      EXPECT_EQ(e.Description(), c.reason);
+    }
+    EXPECT_EQ(doc->FullName(), shown);
+  }
+}
+
 TEST_F(DrawTest, AttachesToAProgramTheUserStartedWithADrawing) {
   const std::string drawing = File("lots.dxf", PickDrawing());
   DrawAutomation automation(options);

@@ -382,10 +382,7 @@ void DrawApp::WindowClosed(DrawWindow& window) {
         entry.second);
   });
   std::erase_if(entityIds_, [id](const auto& entry) { return std::get<0>(entry.first) == id; });
-  if (auto it = sets_.find(id); it != sets_.end()) {
-    for (auto& [name, set] : it->second) set->deleted = true;
-    sets_.erase(it);
-  }
+  DropSets(id);
   documentIds_.erase(id);
   setsIds_.erase(id);
   // The window goes once its close has finished; the program ends with the
@@ -397,6 +394,21 @@ void DrawApp::WindowClosed(DrawWindow& window) {
   QTimer::singleShot(0, this, [this, closing] {
     if (windows_.empty()) QCoreApplication::quit();
   });
+}
+
+void DrawApp::DropSets(int window) {
+  const auto drop = [this](const std::shared_ptr<SelectionSetData>& set) {
+    set->deleted = true;
+    objects_.erase(set->id);
+  };
+  if (auto it = sets_.find(window); it != sets_.end()) {
+    for (const auto& [name, set] : it->second) drop(set);
+    sets_.erase(it);
+  }
+  if (auto it = unnamed_.find(window); it != unnamed_.end()) {
+    for (const auto& set : it->second) drop(set);
+    unnamed_.erase(it);
+  }
 }
 
 std::optional<QJsonValue> DrawApp::Dispatch(Connection& c, long long seq, int object, const std::string& member,
@@ -422,7 +434,11 @@ std::optional<QJsonValue> DrawApp::Dispatch(Connection& c, long long seq, int ob
   }
   if (auto* d = std::get_if<DocumentRef>(&o)) return DocumentCall(Window(d->window), member, args);
   if (auto* s = std::get_if<SetsRef>(&o)) return SetsCall(Window(s->window), member, args);
-  if (auto* s = std::get_if<SetRef>(&o)) return SetCall(c, seq, Window(s->window), *s->set, member, args);
+  if (auto* s = std::get_if<SetRef>(&o)) {
+    // A copy: a Delete takes the set's object out of objects_.
+    const std::shared_ptr<SelectionSetData> set = s->set;
+    return SetCall(c, seq, Window(s->window), set, member, args);
+  }
   const EntityRef e = std::get<EntityRef>(o);
   DrawWindow& w = Window(e.window);
   if (w.Generation() != e.generation) throw Failure{wire::kUnknownObject, "The drawing of the entity was replaced"};
@@ -465,13 +481,7 @@ QJsonValue DrawApp::DocumentCall(DrawWindow& w, const std::string& member, const
     if (w.Selecting()) throw Failure{wire::kAutomationError, "The drawing is busy with a selection"};
     w.Open(DrawingArg(args, 0));
     // The selection sets went with the drawing they were made in.
-    if (auto it = sets_.find(w.Id()); it != sets_.end()) {
-      for (auto& [name, set] : it->second) {
-        set->deleted = true;
-        objects_.erase(set->id);
-      }
-      sets_.erase(it);
-    }
+    DropSets(w.Id());
     return QJsonValue();
   }
   if (member == "GetVariable" || member == "SetVariable") {
@@ -514,19 +524,36 @@ QJsonValue DrawApp::SetsCall(DrawWindow& w, const std::string& member, const QJs
   NoMember(member);
 }
 
-std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWindow& w, SelectionSetData& set,
-                                           const std::string& member, const QJsonArray& args) {
+std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWindow& w,
+                                           const std::shared_ptr<SelectionSetData>& keep, const std::string& member,
+                                           const QJsonArray& args) {
+  SelectionSetData& set = *keep;
   if (set.deleted) throw Failure{wire::kUnknownObject, "The selection set " + set.name + " was deleted"};
   if (member == "Delete") {
+    auto& named = sets_[w.Id()];
+    const auto it = named.find(Upper(set.name));
+    const bool holdsName = it != named.end() && it->second == keep;
+    if (Selecting() && keep == selectionSet_) {
+      // Another client's pick clears the sets it uses before its own
+      // selection is refused: the set of the running selection gives up its
+      // name, which a new set may take, and stays whole for the selection
+      // and the client waiting on it.
+      if (holdsName) {
+        unnamed_[w.Id()].push_back(keep);
+        named.erase(it);
+      }
+      return QJsonValue();
+    }
     set.deleted = true;
     objects_.erase(set.id);
-    sets_[w.Id()].erase(Upper(set.name));
+    if (holdsName) named.erase(it);
+    std::erase(unnamed_[w.Id()], keep);
     return QJsonValue();
   }
   if (member == "SelectOnScreen") {
     if (Selecting()) throw Failure{wire::kAutomationError, "A selection is already running"};
     set.entities.clear();
-    const std::shared_ptr<SelectionSetData> keep = sets_[w.Id()].at(Upper(set.name));
+    selectionSet_ = keep;
     const std::weak_ptr<Connection> weak = WeakOf(c);
     w.BeginSelection([this, weak, seq, keep](bool closed, const std::vector<int>& entities) {
       const std::shared_ptr<Connection> connection = weak.lock();

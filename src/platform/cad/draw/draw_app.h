@@ -83,7 +83,8 @@ class DrawApp : public QObject {
   QJsonValue DocumentCall(DrawWindow& window, const std::string& member, const QJsonArray& args);
   QJsonValue SetsCall(DrawWindow& window, const std::string& member, const QJsonArray& args);
   std::optional<QJsonValue> SetCall(Connection& connection, long long seq, DrawWindow& window,
-                                    SelectionSetData& set, const std::string& member, const QJsonArray& args);
+                                    const std::shared_ptr<SelectionSetData>& set, const std::string& member,
+                                    const QJsonArray& args);
   QJsonValue EntityCall(DrawWindow& window, int index, const std::string& member);
   QJsonValue TestInput(const QJsonArray& events);
   QJsonValue TestState();
@@ -95,6 +96,9 @@ class DrawApp : public QObject {
   QJsonValue Ref(int id) const { return QJsonObject{{"obj", id}}; }
   int EntityId(DrawWindow& window, int index);
   void WindowClosed(DrawWindow& window);
+  // The selection sets of the window go with its drawing (closed or
+  // replaced): their numbers name nothing any more.
+  void DropSets(int window);
   void WindowActivated(DrawWindow& window);
   DrawWindow* Selecting();
 
@@ -110,7 +114,13 @@ class DrawApp : public QObject {
   std::map<int, Object> objects_;
   std::map<int, int> documentIds_, setsIds_;
   std::map<std::tuple<int, int, int>, int> entityIds_;
+  // The selection sets of each window by upper-case name.
   std::map<int, std::map<std::string, std::shared_ptr<SelectionSetData>>> sets_;
+  // Sets deleted while their selection ran: their name went from the
+  // drawing, the set stays for the selection and the client waiting on it.
+  std::map<int, std::vector<std::shared_ptr<SelectionSetData>>> unnamed_;
+  // The set the running selection fills (see Selecting()).
+  std::shared_ptr<SelectionSetData> selectionSet_;
   std::vector<QJsonObject> testEvents_;
   int busyNextMs_ = 0;
 };

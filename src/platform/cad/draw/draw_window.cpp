@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/cad/protocol.h"
 #include "platform/viewer/reader.h"
 
 namespace korvalo::draw {
@@ -82,7 +83,12 @@ void DrawWindow::Layout() {
 
 void DrawWindow::Open(const std::string& path) {
   // The file is read once, by the viewer; the window's entities are the
-  // viewer's drawing. A refusal leaves the drawing shown as it was.
+  // viewer's drawing. A refusal leaves the drawing shown as it was. A name
+  // the system cannot take whole is refused before any read: read cut at a
+  // NUL it would be another file.
+  if (const std::optional<cad::wire::NameFault> fault = cad::wire::FileNameFault(path)) {
+    throw Failure{fault->number, fault->reason};
+  }
   std::string loaded = path;
   try {
     viewer_.ViewerLoadFile(loaded);

@@ -50,8 +50,9 @@ class DrawWindow {
   int Id() const { return id_; }
   // The absolute path of the drawing, "" while untitled.
   const std::string& FullName() const { return fullName_; }
-  // Replaces the drawing by the file; a file that cannot be read throws
-  // Failure and the drawing shown stays.
+  // Replaces the drawing by the file; a file that cannot be read, or a name
+  // the system cannot take whole (wire::FileNameFault), throws Failure and
+  // the drawing shown stays.
   void Open(const std::string& path);
   // Counts up with every drawing loaded, so that handles on entities of a
   // replaced drawing can be told apart.
