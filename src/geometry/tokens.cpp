@@ -37,10 +37,15 @@ std::u32string PlainMarks(std::u32string_view text) {
   return out;
 }
 
-bool IsFractionMark(char32_t c) {
-  return c == U'/' || c == U'\u2044' || c == U'\u2215' || (c >= U'\u00BC' && c <= U'\u00BE') ||
-         (c >= U'\u2150' && c <= U'\u215F') || c == U'\u2189';
+// The slash of "1/2", the fraction slash U+2044 and the division slash U+2215.
+bool IsFractionSlash(char32_t c) { return c == U'/' || c == U'\u2044' || c == U'\u2215'; }
+
+// A vulgar fraction such as "½".
+bool IsFractionCharacter(char32_t c) {
+  return (c >= U'\u00BC' && c <= U'\u00BE') || (c >= U'\u2150' && c <= U'\u215F') || c == U'\u2189';
 }
+
+bool IsFractionMark(char32_t c) { return IsFractionSlash(c) || IsFractionCharacter(c); }
 
 // Whether the degree code begins at index i of text (case-insensitive for
 // ASCII letters).
@@ -225,17 +230,49 @@ std::string WordToken(std::u32string_view word, const TokenSettings& settings) {
   return ReverseDirection(probe, directions);
 }
 
-void SplitWords(std::u32string_view text, std::vector<std::string>& tokens,
-                const TokenSettings* settings = nullptr) {
+// The words of a text split at blanks; runs of blanks give no empty words.
+std::vector<std::u32string_view> Words(std::u32string_view text) {
+  std::vector<std::u32string_view> words;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t blank = text.find(kBlank, i);
     const std::size_t end = blank == std::u32string_view::npos ? text.size() : blank;
-    if (end > i) {
-      const std::u32string_view word = text.substr(i, end - i);
-      tokens.push_back(settings ? WordToken(word, *settings) : utf8::Encode(word));
-    }
+    if (end > i) words.push_back(text.substr(i, end - i));
     i = end + 1;
+  }
+  return words;
+}
+
+// Whether a word is a whole number: digits, grouped by commas or not.
+bool IsWholeNumber(std::u32string_view word) {
+  if (word.empty() || !IsDigit(word.front()) || !IsDigit(word.back())) return false;
+  for (const char32_t c : word) {
+    if (!IsDigit(c) && c != U',') return false;
+  }
+  return true;
+}
+
+// Whether a word begins with a fraction: a fraction character such as "½",
+// or digits, a fraction slash and a digit, as "1/2'" and a stacked "\S1/2;"
+// read.
+bool BeginsWithFraction(std::u32string_view word) {
+  if (word.empty()) return false;
+  if (IsFractionCharacter(word.front())) return true;
+  std::size_t i = 0;
+  while (i < word.size() && IsDigit(word[i])) ++i;
+  return i > 0 && i + 1 < word.size() && IsFractionSlash(word[i]) && IsDigit(word[i + 1]);
+}
+
+// Appends the words of a text as tokens. A whole number and the fraction
+// word right after it ("50 1/2'", "50 ½") are one mixed number, written as
+// one token without the blank, as "50\S1/2;" reads: it holds a fraction, so
+// it is no value, and neither its whole part nor its fraction is placed.
+void AppendWordTokens(std::u32string_view text, const TokenSettings& settings, std::vector<std::string>& tokens) {
+  const std::vector<std::u32string_view> words = Words(text);
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    std::u32string word(words[k]);
+    if (k + 1 < words.size() && IsWholeNumber(words[k]) && BeginsWithFraction(words[k + 1])) word += words[++k];
+    tokens.push_back(WordToken(word, settings));
   }
 }
 
@@ -301,13 +338,13 @@ void AppendLineTokens(const std::u32string& s, const TokenSettings& settings, st
   const bool found = settings.pattern == DirectionPattern::Azimuth ? FindAzimuth(span, plain, code)
                                                                     : FindBearing(span, plain, code);
   if (!found) {
-    SplitWords(s, tokens, &settings);
+    AppendWordTokens(s, settings, tokens);
     return;
   }
   const auto b = static_cast<std::size_t>(span.start - 1);
   const auto e = static_cast<std::size_t>(span.end - 1);
   const std::u32string_view view(s);
-  SplitWords(view.substr(0, b), tokens, &settings);
+  AppendWordTokens(view.substr(0, b), settings, tokens);
   std::u32string direction(std::u32string_view(plain).substr(b, e - b + 1));
   std::erase(direction, kBlank);
   std::string token = utf8::Encode(direction);
@@ -315,7 +352,7 @@ void AppendLineTokens(const std::u32string& s, const TokenSettings& settings, st
     token = ReverseDirection(token, DirectionSettings{settings.bearing, settings.degreeSymbol});
   }
   tokens.push_back(token);
-  SplitWords(view.substr(e + 1), tokens, &settings);
+  AppendWordTokens(view.substr(e + 1), settings, tokens);
 }
 
 }  // namespace
@@ -347,7 +384,8 @@ std::vector<std::string> ViewerTextToTokens(std::string_view text, int button,
 }
 
 void SplitWords(std::string& text, std::vector<std::string>& tokens) {
-  SplitWords(utf8::Decode(text), tokens);
+  const std::u32string decoded = utf8::Decode(text);
+  for (const std::u32string_view word : Words(decoded)) tokens.push_back(utf8::Encode(word));
   text.clear();
 }
 

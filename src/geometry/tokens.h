@@ -17,7 +17,11 @@
 // ("N 45 %%D 30 ' 15 \" E") is kept as one token with its blanks removed.
 // A text of several lines (a paragraph break "\P" of a multi-line text, or a
 // line break) is read line by line: a line break separates tokens as a blank
-// does, and each line may hold a direction of its own.
+// does, and each line may hold a direction of its own. A mixed number, a
+// whole number followed on the same line by a word that begins with a
+// fraction ("50 1/2'", "50 \S1/2;'", "50 ½"), is one token without its blank
+// ("501/2'"), as a fraction stacked right after the number reads: it holds a
+// fraction and so is no value, and its whole part is never read alone.
 // Tokens keep their letter case; the drawing code of the degree sign is left
 // as written (the grab steps map it later). The typographic minute and
 // second marks a drawing may hold (’ and the prime ′, ” and the double prime
@@ -110,7 +114,10 @@ TokenSettings ViewerTokenSettings(int button, const DirectionSettings& direction
 // Appends the tokens of one picked text, line by line: the cleaned line as
 // one token when it holds no blank (an empty text gives one empty token);
 // otherwise the words before a recognised direction, the direction without
-// its blanks, and the words after it; the words alone when none is found.
+// its blanks, and the words after it; the words alone when none is found. A
+// whole number (digits, grouped by commas or not) and the word right after
+// it that begins with a fraction (a fraction character such as "½", or
+// digits, "/", U+2044 or U+2215, and a digit) are one word.
 // A direction, found or a word that is a valid direction of either mode once
 // its typographic marks read as the plain ones, is written with the plain
 // marks.

@@ -344,6 +344,9 @@ TEST_F(GrabTest, AnglesAndFractionsAreNoLengths) {
       {{"29\u00F839'19\"", "", ""}},
       {{"3\u00BD", "", ""}},
       {{"7\u20443", "", ""}},
+      // A whole number and a fraction as a picked text holds them.
+      {{"50 \u00BD'", "", ""}},
+      {{"7 3\u20448", "", ""}},
       // The drawing's own degree code is a degree sign whatever the
       // project's code is; the project's code too.
       {{"\u0394=29%%d39'19\"", "", ""}, "deg"},

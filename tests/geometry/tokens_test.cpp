@@ -109,6 +109,20 @@ const TokenCase kTokenCases[] = {
     // "\\" is an escaped backslash: no break; a lower-case "\p" is a format code.
     {"AB\\\\PC", {"AB\\PC"}},
     {"AB\\pC", {"AB\\pC"}},
+    // A whole number and the fraction after it on the same line are one
+    // mixed number, its blank dropped, as a fraction stacked right after the
+    // number reads; the rest of the text is read as before.
+    {"N 10%%d00'00\" E 50 \\S1/2;'", {"N10%%d00'00\"E", "501/2'"}},
+    {"50\\S1/2;'", {"501/2'"}},
+    {"L=155 1/2' R=300", {"L", "1551/2'", "R", "300"}},
+    {"50 \u00BD", {"50\u00BD"}},
+    {"1,050 3\u20448 7 1\u22154\"", {"1,0503\u20448", "71\u22154\""}},
+    {"5 1/2 1/4 N45%%D30'15\"E", {"51/2", "1/4", "N45%%D30'15\"E"}},
+    // A number followed by another word, a slash without a fraction and a
+    // fraction on the next line stay apart.
+    {"50 FT 1/2", {"50", "FT", "1/2"}},
+    {"50 1/ 2", {"50", "1/", "2"}},
+    {"50\\P1/2", {"50", "1/2"}},
 };
 
 TEST(TokensTest, PickedTextsGiveTheirTokens) {
@@ -124,6 +138,8 @@ TEST(TokensTest, TextsAreTokenisedInOrderIntoOneCollection) {
   const Tokens tokens =
       TextsToTokens({"LOT 12", "", "N 45%%D30'15\"E", "=", "100.00"}, TokenSettings{});
   EXPECT_EQ(tokens, (Tokens{"LOT", "12", "", "N45%%D30'15\"E", "100.00"}));
+  // A number and a fraction in two texts are no mixed number.
+  EXPECT_EQ(TextsToTokens({"50", "1/2"}, TokenSettings{}), (Tokens{"50", "1/2"}));
 }
 
 struct PatternCase {

@@ -221,6 +221,7 @@ TEST_F(PickTest, AnglesAndFractionsAreNoLengths) {
     EXPECT_TRUE(editor->frameLine(0).Visible());
     EXPECT_EQ(editor->txtDistanceLine(0).Text(), c.distance);
     EXPECT_EQ(editor->txtBearingLine(1).Text(), c.next);
+    EXPECT_EQ(editor->txtDistanceLine(1).Text(), "");
     EXPECT_EQ(editor->txtParcel.Text(), "");
   }
 
