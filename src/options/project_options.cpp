@@ -15,7 +15,15 @@ void EditorOptionsHost::ProjectSettingsStored() {
   editor_.CalculateAndDraw();
 }
 
-ProjectOptions::ProjectOptions(editor::FrmEditor& editor) : editor_(editor), host_(editor) {
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor)
+    : ProjectOptions(editor, std::make_unique<EditorOptionsHost>(editor)) {}
+
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor, std::unique_ptr<OptionsHost> ownHost)
+    : ProjectOptions(editor, *ownHost) {
+  ownHost_ = std::move(ownHost);
+}
+
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor, OptionsHost& host) : editor_(editor), host_(host) {
   // A dialog never built is not open: there is nothing to reload.
   openedHandler_ = editor::AddProjectEventHandler(editor::ProjectEvent::Opened, [this] {
     if (dialog_) dialog_->ReloadForProject();
