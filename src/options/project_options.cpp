@@ -24,9 +24,12 @@ ProjectOptions::ProjectOptions(editor::FrmEditor& editor, std::unique_ptr<Option
 }
 
 ProjectOptions::ProjectOptions(editor::FrmEditor& editor, OptionsHost& host) : editor_(editor), host_(host) {
-  // A dialog never built is not open: there is nothing to reload.
+  // A dialog never built is not open: there is nothing to reload or follow.
   openedHandler_ = editor::AddProjectEventHandler(editor::ProjectEvent::Opened, [this] {
     if (dialog_) dialog_->ReloadForProject();
+  });
+  settingsHandler_ = editor::AddProjectEventHandler(editor::ProjectEvent::SettingsStored, [this] {
+    if (dialog_) dialog_->FollowStoredSettings();
   });
   editor_.SetProjectOptionsHook([this] { Show(); });
 }
@@ -39,6 +42,7 @@ FrmSetting& ProjectOptions::Dialog() {
 ProjectOptions::~ProjectOptions() {
   editor_.SetProjectOptionsHook({});
   editor::RemoveProjectEventHandler(openedHandler_);
+  editor::RemoveProjectEventHandler(settingsHandler_);
 }
 
 }  // namespace korvalo::options

@@ -9,8 +9,8 @@ class FrmEditor;
 }
 
 // The project options dialog in the program: Options > "Project options" of
-// the editor shows it, and every road that makes another project current
-// reloads it while it is open.
+// the editor shows it, every road that makes another project current reloads
+// it while it is open, and a setting a menu stores meanwhile is shown in it.
 namespace korvalo::options {
 
 // The editor as the dialog sees it.
@@ -49,6 +49,7 @@ class ProjectOptions {
   OptionsHost& host_;
   std::unique_ptr<FrmSetting> dialog_;
   int openedHandler_ = 0;
+  int settingsHandler_ = 0;
 };
 
 }  // namespace korvalo::options

@@ -27,9 +27,10 @@ class StandaloneOptionsHost : public options::OptionsHost {
 };
 
 // Holds the dialog for the run as the linked program does, with this
-// edition's host: Options > "Project options" shows it and every project
-// road reloads it while it is open. The dialog's window is built at its
-// first use, not at the start.
+// edition's host: Options > "Project options" shows it, every project road
+// reloads it while it is open and a setting a menu stores (a switch, a
+// drawing colour) is shown in it. The dialog's window is built at its first
+// use, not at the start.
 class StandaloneOptions {
  public:
   StandaloneOptions(editor::FrmEditor& editor, FrmMain& main, DrawingLink& link)
