@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "editor/frm_editor.h"
+#include "editor/project_events.h"
 #include "editor/tooltips.h"
 #include "storage/program_state.h"
 #include "storage/project_settings.h"
@@ -44,7 +45,11 @@ void FrmEditor::FlipProjectSwitch(Menu& item, ProjectSwitch which) {
   const bool on = !item.Checked();
   item.SetChecked(on);
   // A failed store has told the user; the tick goes back, the setting stays.
-  if (!ApplyProjectSwitch(which, on)) item.SetChecked(!on);
+  if (!ApplyProjectSwitch(which, on)) {
+    item.SetChecked(!on);
+    return;
+  }
+  RaiseProjectEvent(ProjectEvent::SettingsStored);
 }
 
 void FrmEditor::mnuVerfyCurves_Click() {

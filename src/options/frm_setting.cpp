@@ -446,7 +446,7 @@ bool FrmSetting::ShowForProject() {
   if (!Loaded()) {
     const std::string& path = Program().ProjectPath;
     try {
-      pending_ = ReadProjectRow(path);
+      loadedRow_ = ReadProjectRow(path);
     } catch (const dao::DaoError& e) {
       MsgBox(CannotReadProject(path, e));
       return false;
@@ -456,19 +456,47 @@ bool FrmSetting::ShowForProject() {
   return true;
 }
 
-void FrmSetting::ReloadForProject() {
-  if (!Loaded()) return;
+std::optional<ShownSettings> FrmSetting::RowOrClose() {
   const std::string& path = Program().ProjectPath;
   try {
-    pending_ = ReadProjectRow(path);
+    return ReadProjectRow(path);
   } catch (const dao::DaoError& e) {
     MsgBox(CannotReadProject(path, e));
     Unload();
-    return;
+    return std::nullopt;
   }
+}
+
+void FrmSetting::ReloadForProject() {
+  if (!Loaded()) return;
+  const std::optional<ShownSettings> row = RowOrClose();
+  if (!row) return;
+  loadedRow_ = *row;
   // As a fresh load, but where the user has put the window it stays.
   Design();
-  ShowLoaded(pending_);
+  ShowLoaded(loadedRow_);
+}
+
+void FrmSetting::FollowStoredSettings() {
+  if (!Loaded()) return;
+  const std::optional<ShownSettings> row = RowOrClose();
+  if (!row) return;
+  const ShownSettings& stored = *row;
+  const bool unapplied = cmdApply.Enabled();
+  // The settings the Options menus and the colour menus store.
+  const std::pair<bool ShownSettings::*, CheckBox*> switches[] = {{&ShownSettings::addAreaCheck, &chkCurveOpt},
+                                                                  {&ShownSettings::autoInvert, &chkAutoInvert},
+                                                                  {&ShownSettings::tangentCheck, &chkTangent},
+                                                                  {&ShownSettings::minimize, &chkMini}};
+  for (const auto& [setting, box] : switches) {
+    // The tangent box's click sets the tangential controls as well.
+    if (stored.*setting != loadedRow_.*setting) box->SetValue(stored.*setting ? vbChecked : vbUnchecked);
+  }
+  if (stored.backColor != loadedRow_.backColor) optBackColor(BackColorOption(stored.backColor)).SetValue(true);
+  if (stored.foreColor != loadedRow_.foreColor) optForeColor(ForeColorOption(stored.foreColor)).SetValue(true);
+  loadedRow_ = stored;
+  // The boxes above now show what is stored: they leave nothing to apply.
+  cmdApply.SetEnabled(unapplied);
 }
 
 void FrmSetting::Form_Load() {
@@ -476,7 +504,7 @@ void FrmSetting::Form_Load() {
   Design();
   if (WindowState() == vbNormal) Move(Left(), Top(), kOuterWidth, kOuterHeight);
   windows::CenterForm(*this);
-  ShowLoaded(pending_);
+  ShowLoaded(loadedRow_);
 }
 
 void FrmSetting::ShowLoaded(const ShownSettings& s) {

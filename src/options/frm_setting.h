@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "options/option_values.h"
@@ -38,6 +39,14 @@ class FrmSetting : public forms::Form {
   // When its row cannot be read the user is told and the dialog closes, so
   // that nothing of the previous project can be applied to it.
   void ReloadForProject();
+  // A menu has stored a setting of the current project (an Options switch,
+  // a drawing colour): each of those settings whose stored value is no
+  // longer the one the dialog loaded or applied is shown as stored, over an
+  // unapplied change of the same box too, so that Apply writes back nothing
+  // the user has not seen. Unapplied changes of the other boxes stay, and
+  // with them Apply. When the row cannot be read the user is told and the
+  // dialog closes.
+  void FollowStoredSettings();
 
   // --- the five buttons ----------------------------------------------------
   // Apply: false when a box was refused or the project could not be written
@@ -126,6 +135,9 @@ class FrmSetting : public forms::Form {
   void Form_Load();
   void Form_Activate();
   void Form_Unload();
+  // The open project's row; when it cannot be read the user is told and
+  // the dialog closes, so that nothing the user has not seen is applied.
+  std::optional<ShownSettings> RowOrClose();
   // The load's reading of a settings row into the controls.
   void ShowLoaded(const ShownSettings& s);
   // The units' area options follow the selected unit.
@@ -152,8 +164,9 @@ class FrmSetting : public forms::Form {
   void Refuse(forms::TextBox& box, const char* message);
 
   OptionsHost& host_;
-  // The row the next load shows.
-  ShownSettings pending_;
+  // The project's row as the dialog last read it (the next load shows it)
+  // or as Apply stored it: what a menu's change is told by.
+  ShownSettings loadedRow_;
 };
 
 }  // namespace korvalo::options

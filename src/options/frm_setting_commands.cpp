@@ -114,6 +114,13 @@ bool FrmSetting::cmdApply_Click() {
   }
   cmdApply.SetEnabled(false);
   for (int i = 0; i < 4; ++i) lblOrder(i).SetBackColor(kCellNormal);
+  // A menu's later change is told from what was stored now. A row that does
+  // not read back leaves the one loaded: a menu's change may then show a
+  // setting as stored over a later change of its box, never the reverse.
+  try {
+    loadedRow_ = ReadProjectRow(path);
+  } catch (const dao::DaoError&) {
+  }
 
   host_.ProjectSettingsStored();
   return true;

@@ -15,10 +15,21 @@ void EditorOptionsHost::ProjectSettingsStored() {
   editor_.CalculateAndDraw();
 }
 
-ProjectOptions::ProjectOptions(editor::FrmEditor& editor) : editor_(editor), host_(editor) {
-  // A dialog never built is not open: there is nothing to reload.
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor)
+    : ProjectOptions(editor, std::make_unique<EditorOptionsHost>(editor)) {}
+
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor, std::unique_ptr<OptionsHost> ownHost)
+    : ProjectOptions(editor, *ownHost) {
+  ownHost_ = std::move(ownHost);
+}
+
+ProjectOptions::ProjectOptions(editor::FrmEditor& editor, OptionsHost& host) : editor_(editor), host_(host) {
+  // A dialog never built is not open: there is nothing to reload or follow.
   openedHandler_ = editor::AddProjectEventHandler(editor::ProjectEvent::Opened, [this] {
     if (dialog_) dialog_->ReloadForProject();
+  });
+  settingsHandler_ = editor::AddProjectEventHandler(editor::ProjectEvent::SettingsStored, [this] {
+    if (dialog_) dialog_->FollowStoredSettings();
   });
   editor_.SetProjectOptionsHook([this] { Show(); });
 }
@@ -31,6 +42,7 @@ FrmSetting& ProjectOptions::Dialog() {
 ProjectOptions::~ProjectOptions() {
   editor_.SetProjectOptionsHook({});
   editor::RemoveProjectEventHandler(openedHandler_);
+  editor::RemoveProjectEventHandler(settingsHandler_);
 }
 
 }  // namespace korvalo::options

@@ -8,9 +8,9 @@ namespace korvalo::editor {
 class FrmEditor;
 }
 
-// The project options dialog in the linked program: Options > "Project
-// options" of the editor shows it, and every road that makes another
-// project current reloads it while it is open.
+// The project options dialog in the program: Options > "Project options" of
+// the editor shows it, every road that makes another project current reloads
+// it while it is open, and a setting a menu stores meanwhile is shown in it.
 namespace korvalo::options {
 
 // The editor as the dialog sees it.
@@ -29,7 +29,10 @@ class EditorOptionsHost : public OptionsHost {
 // the dialog's window is built at its first use, not at the start.
 class ProjectOptions {
  public:
+  // The linked program: the dialog's host is the editor.
   explicit ProjectOptions(editor::FrmEditor& editor);
+  // An edition's own host, which outlives this.
+  ProjectOptions(editor::FrmEditor& editor, OptionsHost& host);
   ~ProjectOptions();
   ProjectOptions(const ProjectOptions&) = delete;
   ProjectOptions& operator=(const ProjectOptions&) = delete;
@@ -39,10 +42,14 @@ class ProjectOptions {
   FrmSetting& Dialog();
 
  private:
+  ProjectOptions(editor::FrmEditor& editor, std::unique_ptr<OptionsHost> ownHost);
+
   editor::FrmEditor& editor_;
-  EditorOptionsHost host_;
+  std::unique_ptr<OptionsHost> ownHost_;
+  OptionsHost& host_;
   std::unique_ptr<FrmSetting> dialog_;
   int openedHandler_ = 0;
+  int settingsHandler_ = 0;
 };
 
 }  // namespace korvalo::options

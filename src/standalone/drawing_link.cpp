@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/numbers.h"
+#include "editor/project_events.h"
 #include "editor/tooltips.h"
 #include "platform/viewer/drawing_viewer.h"
 #include "platform/viewer/reader.h"
@@ -450,7 +451,7 @@ void DrawingLink::ChooseBackColor(int code) {
   SetBackRgb(BackColorFromCode(code));
   Viewer().BackColor = BackColorFromCode(code);
   CheckBackColorMenu();
-  SaveBackColor(code);
+  if (SaveBackColor(code)) editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
   Main().mnuCurrentCAD.SetEnabled(LoadDrawing(true) == 0);
 }
 
@@ -458,7 +459,7 @@ void DrawingLink::ChooseForeColor(int code) {
   CheckForeColorMenu(code);
   Standalone().ViewerForeColor = code;
   Viewer().ForeColor = code;
-  SaveForeColor(code);
+  if (SaveForeColor(code)) editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
   ApplyForeColor();
 }
 

@@ -365,6 +365,7 @@ void MainCommands::mnuAutoInvert_Click() {
   item.SetChecked(!item.Checked());
   if (SetProjectSetting(setting::kAutoInvert, dao::Value(item.Checked()))) {
     Program().ProjectSettings.AutoInvert = item.Checked();
+    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
   } else {
     item.SetChecked(!item.Checked());
   }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
-
 #include "editor/frm_editor.h"
 #include "options/frm_setting.h"
+#include "options/project_options.h"
 
 // The project options dialog in the standalone edition: after Apply the
 // settings with the drawing colours and views are read again, the colour
@@ -27,22 +26,22 @@ class StandaloneOptionsHost : public options::OptionsHost {
   DrawingLink& link_;
 };
 
-// Holds the dialog for the run; Options > "Project options" shows it and
-// every project road reloads it while it is open. The dialog's window is
-// built at its first use, not at the start.
+// Holds the dialog for the run as the linked program does, with this
+// edition's host: Options > "Project options" shows it, every project road
+// reloads it while it is open and a setting a menu stores (a switch, a
+// drawing colour) is shown in it. The dialog's window is built at its first
+// use, not at the start.
 class StandaloneOptions {
  public:
-  StandaloneOptions(editor::FrmEditor& editor, FrmMain& main, DrawingLink& link);
-  ~StandaloneOptions();
+  StandaloneOptions(editor::FrmEditor& editor, FrmMain& main, DrawingLink& link)
+      : host_(editor, main, link), options_(editor, host_) {}
   StandaloneOptions(const StandaloneOptions&) = delete;
   StandaloneOptions& operator=(const StandaloneOptions&) = delete;
-  options::FrmSetting& Dialog();
+  options::FrmSetting& Dialog() { return options_.Dialog(); }
 
  private:
-  editor::FrmEditor& editor_;
   StandaloneOptionsHost host_;
-  std::unique_ptr<options::FrmSetting> dialog_;
-  int openedHandler_ = 0;
+  options::ProjectOptions options_;
 };
 
 }  // namespace korvalo::standalone

@@ -7,6 +7,7 @@ namespace korvalo::options::test {
 namespace {
 
 using namespace forms;
+using forms::testing::UserChooseMenu;
 using forms::testing::UserClick;
 using forms::testing::UserClose;
 using forms::testing::UserType;
@@ -378,27 +379,113 @@ TEST_F(OptionsTest, AnotherProjectOpenedMeanwhileIsShownBeforeAnythingIsApplied)
   EXPECT_EQ(row.at("Minimize"), "1");
 }
 
-TEST_F(OptionsTest, AnotherProjectThatCannotBeReadClosesTheDialog) {
+// Another project's row, or the open project's after a menu stored a
+// setting: a row the dialog cannot show closes it, so that Apply writes
+// nothing the user has not seen.
+TEST_F(OptionsTest, ARowThatCannotBeReadClosesTheDialog) {
   const std::string first = NewProject("First");
-  OpenProject(first);
-  FrmSetting& d = ShowDialog();
-  editor->SetTopMost(false);
-  const std::string broken = dir.File("Broken.kvx");
-  Program().ProjectPath = broken;
-  {
-    CapturedPrompts shown;
-    editor::RaiseProjectEvent(editor::ProjectEvent::Opened);
-    ASSERT_EQ(shown.seen.size(), 1u);
-    EXPECT_EQ(shown.seen[0].text.rfind("The settings of the project " + broken + " cannot be read.\n", 0), 0u)
-        << shown.seen[0].text;
-  }
-  EXPECT_FALSE(d.Loaded());
-  EXPECT_TRUE(editor->TopMost());
+  for (const editor::ProjectEvent event : {editor::ProjectEvent::Opened, editor::ProjectEvent::SettingsStored}) {
+    SCOPED_TRACE(static_cast<int>(event));
+    OpenProject(first);
+    FrmSetting& d = ShowDialog();
+    editor->SetTopMost(false);
+    const std::string broken = dir.File("Broken.kvx");
+    Program().ProjectPath = broken;
+    {
+      CapturedPrompts shown;
+      editor::RaiseProjectEvent(event);
+      ASSERT_EQ(shown.seen.size(), 1u);
+      EXPECT_EQ(shown.seen[0].text.rfind("The settings of the project " + broken + " cannot be read.\n", 0), 0u)
+          << shown.seen[0].text;
+    }
+    EXPECT_FALSE(d.Loaded());
+    EXPECT_TRUE(editor->TopMost());
 
-  // A closed dialog stays closed.
-  Program().ProjectPath = first;
-  editor::RaiseProjectEvent(editor::ProjectEvent::Opened);
-  EXPECT_FALSE(d.Loaded());
+    // A closed dialog stays closed.
+    Program().ProjectPath = first;
+    editor::RaiseProjectEvent(event);
+    EXPECT_FALSE(d.Loaded());
+  }
+}
+
+// The dialog is modeless: the editor's Options switches can be chosen while
+// it is open. It shows what a switch stored, with nothing to apply, and
+// keeps the user's unapplied change of another box.
+TEST_F(OptionsTest, SwitchesChosenWhileTheDialogIsOpenAreShownAndNotWrittenBack) {
+  struct Case {
+    Menu editor::FrmEditor::*item;
+    CheckBox FrmSetting::*box;
+    const char* field;
+  };
+  const Case cases[] = {
+      {&editor::FrmEditor::mnuAutoInvert, &FrmSetting::chkAutoInvert, "AutoInvert"},
+      {&editor::FrmEditor::mnuVerfyCurves, &FrmSetting::chkCurveOpt, "AddAreaCheck"},
+      {&editor::FrmEditor::mnuVerfyTangent, &FrmSetting::chkTangent, "TangentCheck"},
+      {&editor::FrmEditor::mnuMiniWindow, &FrmSetting::chkMini, "Minimize"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    const std::string project = NewProject(c.field);
+    ExecRaw(project, "UPDATE tblSetting SET ErrDecimal = 3, Minimize = 0, AddAreaCheck = 0, AutoInvert = 0, "
+                     "TangentCheck = 0");
+    OpenProject(project);
+    FrmSetting& d = ShowDialog();
+    Menu& item = (*editor).*c.item;
+    CheckBox& box = d.*c.box;
+    ASSERT_EQ(box.Value(), vbUnchecked);
+
+    UserChooseMenu(item);
+    ASSERT_EQ(ReadRaw(project).at(c.field), "1");
+    EXPECT_EQ(box.Value(), vbChecked);
+    EXPECT_EQ(d.txtWarning(0).Enabled(), d.chkTangent.Value() == vbChecked);
+    EXPECT_FALSE(d.cmdApply.Enabled());
+    Retype(d.txtErrDecimal, "2");
+    UserClick(d.cmdApply);
+    RawRow row = ReadRaw(project);
+    EXPECT_EQ(row.at(c.field), "1");
+    EXPECT_EQ(row.at("ErrDecimal"), "2");
+    EXPECT_TRUE(item.Checked());
+
+    Retype(d.txtErrDecimal, "4");
+    UserChooseMenu(item);
+    EXPECT_EQ(box.Value(), vbUnchecked);
+    EXPECT_EQ(d.txtWarning(0).Enabled(), d.chkTangent.Value() == vbChecked);
+    EXPECT_EQ(d.txtErrDecimal.Text(), "4");
+    EXPECT_TRUE(d.cmdApply.Enabled());
+    UserClick(d.cmdOK);
+    row = ReadRaw(project);
+    EXPECT_EQ(row.at(c.field), "0");
+    EXPECT_EQ(row.at("ErrDecimal"), "4");
+    EXPECT_FALSE(item.Checked());
+  }
+}
+
+// The user's unapplied change of a box gives way to the same setting chosen
+// from the menu afterwards: the box shows what is stored, the menu's tick.
+// A change of another box after an Apply is kept: the dialog tells a menu's
+// change from what Apply stored.
+TEST_F(OptionsTest, TheMenuOverridesAnUnappliedChangeOfItsOwnBoxOnly) {
+  const std::string project = NewProject("Lots");
+  ExecRaw(project, "UPDATE tblSetting SET Minimize = 0, AutoInvert = 0");
+  OpenProject(project);
+  FrmSetting& d = ShowDialog();
+  UserClick(d.chkMini);
+  UserChooseMenu(editor->mnuMiniWindow);
+  UserChooseMenu(editor->mnuMiniWindow);
+  EXPECT_EQ(d.chkMini.Value(), vbUnchecked);
+  EXPECT_FALSE(editor->mnuMiniWindow.Checked());
+
+  UserClick(d.chkMini);
+  UserClick(d.cmdApply);
+  ASSERT_EQ(ReadRaw(project).at("Minimize"), "1");
+  UserClick(d.chkMini);
+  UserChooseMenu(editor->mnuAutoInvert);
+  EXPECT_EQ(d.chkMini.Value(), vbUnchecked);
+  EXPECT_EQ(d.chkAutoInvert.Value(), vbChecked);
+  UserClick(d.cmdOK);
+  const RawRow row = ReadRaw(project);
+  EXPECT_EQ(row.at("Minimize"), "0");
+  EXPECT_EQ(row.at("AutoInvert"), "1");
 }
 
 }  // namespace

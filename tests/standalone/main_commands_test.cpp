@@ -21,6 +21,7 @@
 #include "storage/project_settings.h"
 #include "storage/system_db.h"
 #include "support/damaged_projects.h"
+#include "support/project_rows.h"
 #include "viewer_fixture.h"
 
 // The frame's commands: the project roads, the Edit menu, Restore all to
@@ -299,6 +300,72 @@ TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
   EXPECT_FALSE(main->mnuFOriginal.Checked());
   EXPECT_TRUE(main->mnuCurrentCAD.Enabled());
   EXPECT_TRUE(View().Dbcocx1.ViewerDrawingOpen());
+  dialog.Unload();
+}
+
+// The options dialog stays open beside the frame (it is modeless): what the
+// frame's Options switches and colour items store is shown in it with
+// nothing to apply, and the user's unapplied change of another box stays and
+// is applied with it. A colour picked in the dialog but not applied gives way
+// to the colour item chosen afterwards.
+TEST_F(MainCommandsTest, OptionsDialogShowsWhatTheFrameMenusStore) {
+  dao::Database::Open(project).Execute(
+      "UPDATE tblSetting SET ErrDecimal = 3, AddAreaCheck = 0, AutoInvert = 0, TangentCheck = 0, Minimize = 0, "
+      "BackColor = 0, ForeColor = 256");
+  const auto row = [this] { return korvalo::test::RawRowsOf(project, "SELECT * FROM tblSetting LIMIT 1").at(0); };
+  StandaloneOptions holder(*editor, *main, *link);
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  testing::UserChooseMenu(main->mnuOptions);
+  testing::UserChooseMenu(main->mnuSetting);
+  options::FrmSetting& dialog = holder.Dialog();
+  ASSERT_TRUE(dialog.Loaded());
+
+  struct Case {
+    Menu FrmMain::*item;
+    CheckBox options::FrmSetting::*box;
+    const char* field;
+  };
+  const Case switches[] = {
+      {&FrmMain::mnuAutoInvert, &options::FrmSetting::chkAutoInvert, "AutoInvert"},
+      {&FrmMain::mnuVerfyCurves, &options::FrmSetting::chkCurveOpt, "AddAreaCheck"},
+      {&FrmMain::mnuVerfyTangent, &options::FrmSetting::chkTangent, "TangentCheck"},
+      {&FrmMain::mnuMiniWindow, &options::FrmSetting::chkMini, "Minimize"},
+  };
+  for (const Case& c : switches) {
+    SCOPED_TRACE(c.field);
+    ASSERT_EQ((dialog.*c.box).Value(), vbUnchecked);
+    testing::UserChooseMenu(main->mnuOptions);
+    testing::UserChooseMenu((*main).*c.item);
+    ASSERT_EQ(row().at(c.field), "1");
+    EXPECT_EQ((dialog.*c.box).Value(), vbChecked);
+    EXPECT_FALSE(dialog.cmdApply.Enabled());
+  }
+  EXPECT_TRUE(dialog.txtWarning(0).Enabled());
+
+  testing::UserFocus(dialog.txtErrDecimal);
+  dialog.txtErrDecimal.SetSelStart(0);
+  dialog.txtErrDecimal.SetSelLength(static_cast<int>(dialog.txtErrDecimal.Text().size()));
+  testing::UserType(dialog.txtErrDecimal, "2");
+  testing::UserClick(dialog.optBackColor(2));
+  testing::UserChooseMenu(main->mnuBlack);
+  testing::UserChooseMenu(main->mnuFBlue);
+  EXPECT_TRUE(dialog.optBackColor(1).Value());
+  EXPECT_TRUE(dialog.optForeColor(3).Value());
+  EXPECT_EQ(dialog.txtErrDecimal.Text(), "2");
+  EXPECT_TRUE(dialog.cmdApply.Enabled());
+
+  testing::UserClick(dialog.cmdApply);
+  const korvalo::test::RawFields stored = row();
+  for (const Case& c : switches) EXPECT_EQ(stored.at(c.field), "1") << c.field;
+  EXPECT_EQ(stored.at("ErrDecimal"), "2");
+  EXPECT_EQ(stored.at("BackColor"), "1");
+  EXPECT_EQ(stored.at("ForeColor"), "5");
+  EXPECT_TRUE(main->mnuAutoInvert.Checked());
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_TRUE(main->mnuFBlue.Checked());
+  EXPECT_EQ(Program().ProjectSettings.ErrDecimal, 2);
   dialog.Unload();
 }
 
