@@ -163,6 +163,12 @@ class FrmEditor : public forms::Form {
   bool SaveNewParcel(const std::string& name);
   // Refused, and nothing written, while the grid shows no stored parcel.
   bool SaveExistingParcel();
+  // The closure question of the Save commands, about the courses a save
+  // stores (the complete rows in grid order, an empty row between them
+  // skipped): a closure above the project's tolerance, or one that is no
+  // number, asks "This parcel has failed the closure tolerance. Would you
+  // like to save?". True when it was not asked or answered Yes.
+  bool ClosureAccepted();
   // The grid shows the stored parcel CurrentParcelID (loaded, not cleared
   // since).
   bool StoredParcelShown() const { return storedParcelShown_; }
