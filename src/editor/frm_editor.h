@@ -418,8 +418,9 @@ class FrmEditor : public forms::Form {
   // Builds the recent-project menu at load; an empty or unreadable list
   // leaves "No recent projects" disabled.
   void LoadRecentProjects();
-  // Rebuilds the recent-project entries and the caption after an open or a
-  // creation. False when the list could not be read.
+  // Rebuilds the recent-project entries after an open or a creation, and
+  // sets the caption to name the open project (ProjectPath), whatever the
+  // list holds. False when the list could not be read.
   bool FillRecentMenu();
   // Opens the project named on the command line (an existing file).
   void OpenProjectFromCommandLine(const std::string& path);
