@@ -163,6 +163,12 @@ class FrmEditor : public forms::Form {
   bool SaveNewParcel(const std::string& name);
   // Refused, and nothing written, while the grid shows no stored parcel.
   bool SaveExistingParcel();
+  // The closure question of the Save commands, about the courses a save
+  // stores (the complete rows in grid order, an empty row between them
+  // skipped): a closure above the project's tolerance, or one that is no
+  // number, asks "This parcel has failed the closure tolerance. Would you
+  // like to save?". True when it was not asked or answered Yes.
+  bool ClosureAccepted();
   // The grid shows the stored parcel CurrentParcelID (loaded, not cleared
   // since).
   bool StoredParcelShown() const { return storedParcelShown_; }
@@ -412,8 +418,9 @@ class FrmEditor : public forms::Form {
   // Builds the recent-project menu at load; an empty or unreadable list
   // leaves "No recent projects" disabled.
   void LoadRecentProjects();
-  // Rebuilds the recent-project entries and the caption after an open or a
-  // creation. False when the list could not be read.
+  // Rebuilds the recent-project entries after an open or a creation, and
+  // sets the caption to name the open project (ProjectPath), whatever the
+  // list holds. False when the list could not be read.
   bool FillRecentMenu();
   // Opens the project named on the command line (an existing file).
   void OpenProjectFromCommandLine(const std::string& path);

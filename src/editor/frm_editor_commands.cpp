@@ -237,14 +237,8 @@ void FrmEditor::cmdSave_Click() {
     MsgBox("You cannot save this parcel.");
     return;
   }
-  // A closure that does not read as a number ("N/A") has not met the
-  // tolerance either.
-  const std::optional<double> closure = ReadNumber(closureText);
-  if (!closure || *closure > Program().ProjectSettings.ClosureTolerance) {
-    if (MsgBox("This parcel has failed the closure tolerance. Would you like to save?", vbYesNo) != vbYes) {
-      return;
-    }
-  }
+  // The question is about the courses the save stores.
+  if (!ClosureAccepted()) return;
 
   const bool review = !NewParcel && !GrabMode();
   if (review && storedParcelShown_) {

@@ -30,6 +30,9 @@ constexpr const char* kRecentMenuFailed =
     "The project is open, but the list of recent projects could not be read. The File menu may "
     "not show it.";
 
+// The title bar names the open project, whatever the recent list could keep.
+std::string OpenProjectTitle() { return "Korvalo - " + ProjectPathCaption(Program().ProjectPath); }
+
 }  // namespace
 
 // What the new-project dialog asks of this window.
@@ -51,7 +54,6 @@ class FrmEditor::CreateHostImpl : public windows::CreateHost {
     if (editor_.link_) editor_.link_->ShowLinkState();
   }
   void AfterCreated() override {
-    editor_.SetCaption("Korvalo - " + editor_.mnuHistory(0).Caption());
     editor_.txtPrevious.SetText("");
     if (!editor_.FillRecentMenu()) MsgBox(kRecentMenuFailed);
     RaiseProjectEvent(ProjectEvent::Opened);
@@ -98,9 +100,9 @@ void FrmEditor::LoadRecentProjects() {
 }
 
 bool FrmEditor::FillRecentMenu() {
+  SetCaption(OpenProjectTitle());
   const RecentMenuFill fill = FillRecentEntries(mnuHistory, true);
   if (!fill.read) return false;
-  SetCaption("Korvalo - " + mnuHistory(0).Caption());
   // Entries are never removed: fewer rows than entries means the list is
   // not what the menu shows.
   return fill.complete && fill.rows >= fill.entriesBefore;
@@ -157,7 +159,6 @@ void FrmEditor::ShowOpenedProject(OpenRoad road) {
     ConnectDrawing();
     const bool listed = FillRecentMenu();
     if (!listed) MsgBox(kRecentMenuFailed);
-    SetCaption("Korvalo - " + mnuHistory(0).Caption());
     txtPrevious.SetText("");
     if (link_) link_->ShowLinkState();
   } else {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "editor/frm_editor.h"
 #include "geometry/save_checks.h"
 #include "storage/parcel_save.h"
@@ -19,16 +20,39 @@ using namespace forms;
 
 namespace {
 
-// The save checks' boxes and field marks, on this window.
+// The courses a save stores, as the checks and the figures see them: the
+// complete rows in grid order (an empty row between them skipped), each with
+// its grid row, which is what a load of the stored parcel gives back. A grid
+// whose first row is no course is refused by the first-course check; its
+// rows are then looked at as they stand.
+struct CheckedRows {
+  std::vector<geometry::CourseRow> rows;
+  std::vector<int> gridRows;  // element i: the grid row of rows[i]
+};
+
+CheckedRows RowsToCheck(const std::vector<geometry::CourseRow>& grid) {
+  CheckedRows checked;
+  checked.gridRows = StoredRowNumbers(grid, CurrentParcelContext().courseLimit);
+  if (checked.gridRows.empty() || checked.gridRows.front() != 0) {
+    checked.gridRows.resize(grid.size());
+    for (std::size_t k = 0; k < grid.size(); ++k) checked.gridRows[k] = static_cast<int>(k);
+  }
+  for (const int k : checked.gridRows) checked.rows.push_back(grid[static_cast<std::size_t>(k)]);
+  return checked;
+}
+
+// The save checks' boxes and field marks, on this window: a mark on a
+// checked course goes to that course's grid row.
 class EditorSaveDialogs : public geometry::SaveDialogs {
  public:
-  explicit EditorSaveDialogs(FrmEditor& editor) : editor_(editor) {}
+  EditorSaveDialogs(FrmEditor& editor, const std::vector<int>& gridRows) : editor_(editor), gridRows_(gridRows) {}
 
   void Notice(const std::string& text) override { MsgBox(text, vbOKOnly); }
   bool AskYesNo(const std::string& text) override { return MsgBox(text, vbYesNo) == vbYes; }
 
   void Mark(const geometry::FieldMark& mark) override {
-    const int row = mark.row;
+    if (mark.row < 0 || static_cast<std::size_t>(mark.row) >= gridRows_.size()) return;
+    const int row = gridRows_[static_cast<std::size_t>(mark.row)];
     if (row < 0 || row >= editor_.CourseLimit()) return;
     switch (mark.field) {
       case geometry::CourseField::RowButton:
@@ -52,6 +76,7 @@ class EditorSaveDialogs : public geometry::SaveDialogs {
     if (box.CanFocus()) box.SetFocus();
   }
   FrmEditor& editor_;
+  const std::vector<int>& gridRows_;
 };
 
 geometry::SaveCheckSettings SaveSettingsFor(const geometry::TraverseSettings& traverse) {
@@ -67,20 +92,26 @@ geometry::SaveCheckSettings SaveSettingsFor(const geometry::TraverseSettings& tr
 
 // The parcel on the grid under the name given, once the save checks have
 // passed it (their boxes shown, their fields marked): the tangency flags of
-// the checks, and the figures computed from the same rows. No value when a
-// check refused the save.
+// the checks, and the figures computed from the same courses, those the save
+// stores. No value when a check refused the save.
 std::optional<ParcelToSave> CheckedParcel(FrmEditor& editor, const std::string& name) {
-  std::vector<geometry::CourseRow> rows = editor.CourseRows();
+  std::vector<geometry::CourseRow> grid = editor.CourseRows();
+  const CheckedRows checked = RowsToCheck(grid);
   const geometry::TraverseSettings traverse = editor.CurrentTraverseSettings();
-  EditorSaveDialogs dialogs(editor);
-  geometry::SaveValidation validation =
-      geometry::ValidateForSave(name, rows, SaveSettingsFor(traverse), dialogs);
+  EditorSaveDialogs dialogs(editor, checked.gridRows);
+  const geometry::SaveValidation validation =
+      geometry::ValidateForSave(name, checked.rows, SaveSettingsFor(traverse), dialogs);
   if (!validation.ok) return std::nullopt;
   ParcelToSave parcel;
   parcel.name = name;
-  parcel.figures = FiguresOf(geometry::ComputeClosure(rows, traverse));
-  parcel.rows = std::move(rows);
-  parcel.nonTangFlags = std::move(validation.nonTangFlags);
+  parcel.figures = FiguresOf(geometry::ComputeClosure(checked.rows, traverse));
+  // The storage takes the grid as it stands (RowNo is the grid row) and the
+  // tangency flags by grid row.
+  parcel.nonTangFlags.assign(grid.size(), false);
+  for (std::size_t i = 0; i < validation.nonTangFlags.size() && i < checked.gridRows.size(); ++i) {
+    parcel.nonTangFlags[static_cast<std::size_t>(checked.gridRows[i])] = validation.nonTangFlags[i];
+  }
+  parcel.rows = std::move(grid);
   return parcel;
 }
 
@@ -193,6 +224,16 @@ void FrmEditor::Show_Detail() {
 
 // ---------------------------------------------------------------------------
 // Saving.
+
+bool FrmEditor::ClosureAccepted() {
+  const CheckedRows checked = RowsToCheck(CourseRows());
+  const geometry::ClosureResult result = geometry::ComputeClosure(checked.rows, CurrentTraverseSettings());
+  // A closure that does not read as a number ("N/A") has not met the
+  // tolerance either.
+  const std::optional<double> closure = ReadNumber(result.closureText);
+  if (closure && *closure <= Program().ProjectSettings.ClosureTolerance) return true;
+  return MsgBox("This parcel has failed the closure tolerance. Would you like to save?", vbYesNo) == vbYes;
+}
 
 bool FrmEditor::SaveNewParcel() { return SaveNewParcel(txtParcel.Text()); }
 

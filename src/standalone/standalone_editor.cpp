@@ -239,10 +239,12 @@ void StandaloneEditor::LoadRecentProjects() {
 }
 
 bool StandaloneEditor::FillRecentMenu() {
+  // The captions name the open project, whatever the list could keep.
+  const std::string project = ProjectPathCaption(Program().ProjectPath);
+  editor_.SetCaption("Korvalo Editor - " + project);
+  main_.SetCaption("Korvalo Main - " + project);
   const editor::RecentMenuFill fill = editor::FillRecentEntries(main_.mnuHistory, true);
   if (!fill.read) return false;
-  editor_.SetCaption("Korvalo Editor - " + main_.mnuHistory(0).Caption());
-  main_.SetCaption("Korvalo Main - " + main_.mnuHistory(0).Caption());
   return fill.complete && fill.rows >= fill.entriesBefore;
 }
 

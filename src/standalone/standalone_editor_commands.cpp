@@ -30,14 +30,8 @@ void StandaloneEditor::cmdSave_Click() {
     MsgBox("There is no valid parcel to save.", vbOKOnly + vbExclamation, "Korvalo");
     return;
   }
-  // A closure that does not read as a number ("N/A") has not met the
-  // tolerance either.
-  const std::optional<double> closure = ReadNumber(closureText);
-  if (!closure || *closure > Program().ProjectSettings.ClosureTolerance) {
-    if (MsgBox("This parcel has failed the closure tolerance. Would you like to save?", vbYesNo) != vbYes) {
-      return;
-    }
-  }
+  // The question is about the courses the save stores.
+  if (!editor_.ClosureAccepted()) return;
   // Courses in a grid that shows no stored parcel (after Cancel, or a row
   // command on the emptied grid) are a new parcel: an update would write
   // them over the parcel loaded last.

@@ -81,14 +81,21 @@ std::string StoredParcelName(std::string_view typed) {
   return std::string(typed);
 }
 
+std::vector<int> StoredRowNumbers(const std::vector<CourseRow>& rows, int courseLimit) {
+  std::vector<int> stored;
+  const int limit = std::min(static_cast<int>(rows.size()), courseLimit);
+  for (int k = 0; k < limit; ++k) {
+    if (Complete(rows[static_cast<std::size_t>(k)])) stored.push_back(k);
+  }
+  return stored;
+}
+
 std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<CourseRow>& rows,
                                                         const std::vector<bool>& nonTangFlags, int courseLimit,
                                                         bool withNonTang, std::string* problem) {
   std::vector<StoredCourse> courses;
-  const int limit = std::min(static_cast<int>(rows.size()), courseLimit);
-  for (int k = 0; k < limit; ++k) {
+  for (const int k : StoredRowNumbers(rows, courseLimit)) {
     const CourseRow& row = rows[static_cast<std::size_t>(k)];
-    if (!Complete(row)) continue;
     const bool arc = row.kind == CourseKind::Arc;
     StoredCourse c;
     c.RowNo = k;

@@ -55,9 +55,14 @@ inline constexpr int kParcelNameLimit = 50;  // characters tblParcel holds
 // exactly as typed. Trailing blanks stay.
 std::string StoredParcelName(std::string_view typed);
 
-// The courses stored for a grid: every row whose fields are all filled for
-// its kind, RowNo its grid row (so an incomplete row in the middle leaves a
-// gap). Arc rows carry their non-tangent flag when `withNonTang`; line rows
+// The grid rows a save stores, in grid order: every row whose fields are all
+// filled for its kind, up to the course limit; an incomplete row between
+// courses is skipped. Loaded again they fill grid rows 0, 1, 2, ..., so the
+// figures stored with a parcel are computed over these rows alone.
+std::vector<int> StoredRowNumbers(const std::vector<geometry::CourseRow>& rows, int courseLimit);
+
+// The courses stored for a grid: the rows StoredRowNumbers gives, RowNo
+// their grid row (so an incomplete row in the middle leaves a gap). Arc rows carry their non-tangent flag when `withNonTang`; line rows
 // never do. No value, and `problem` says why, when a length of a stored row
 // does not read as a number.
 std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<geometry::CourseRow>& rows,

@@ -46,11 +46,17 @@ std::string RecentProjectCaption(std::string_view folder, std::string_view name)
   return utf8::Substr(folder, 0, 2) + "/.../" + std::string(name);
 }
 
+std::string ProjectPathCaption(std::string_view path) {
+  const std::string name = FileNameOf(path);
+  return RecentProjectCaption(path.substr(0, path.size() - name.size()), name);
+}
+
 void AddRecentProject(const std::string& path) {
   const std::string name = FileNameOf(path);
   const std::string folder = path.substr(0, path.size() - name.size());
   try {
     dao::Database db = OpenSystemDatabaseByPath(false);
+    dao::Transaction trans(db);
     dao::Recordset rs = db.OpenRecordset("tblRecentProject");
     if (!rs.Eof()) {
       for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -65,8 +71,11 @@ void AddRecentProject(const std::string& path) {
     rs.Set("ProjectName", name);
     rs.Set("ProjectLocation", folder);
     rs.Update();
+    rs.Close();
+    trans.Commit();
   } catch (const dao::DaoError&) {
-    Notify("Update error.  Database was not modified.");
+    // The project did open: only its row in the list is missing.
+    Notify("The project was opened, but it could not be added to the recent projects.", MessageIcon::Warning);
   }
 }
 

@@ -21,9 +21,17 @@ std::string FileNameOf(std::string_view path);
 // folder, "/.../" and the file name ("/h/.../Block 7.kvx").
 std::string RecentProjectCaption(std::string_view folder, std::string_view name);
 
-// Makes the project at `path` the newest entry: earlier rows of the same
-// folder and name (in any letter case) are deleted, one row is added. On
-// failure: "Update error.  Database was not modified." and nothing more.
+// The same caption for a project path (its folder: the part up to its last
+// "/"). The title bars name the open project by it, whether or not the
+// recent list could keep its row.
+std::string ProjectPathCaption(std::string_view path);
+
+// Makes the project at `path`, which has just been opened, the newest entry:
+// earlier rows of the same file are deleted and one row is added, in one
+// transaction. On failure (the system database cannot be written, a folder
+// longer than the 255 characters a row holds) the list stays as it was and
+// the project stays open: "The project was opened, but it could not be added
+// to the recent projects.".
 void AddRecentProject(const std::string& path);
 
 // After a new project was built: one row for folder + name + ".kvx", then

@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/numbers.h"
 #include "geometry/auto_invert.h"
 #include "parcel_editor_fixture.h"
 #include "platform/forms/testing.h"
@@ -460,6 +462,110 @@ TEST_F(ParcelEditorTest, ARoundTripKeepsGapsInRowNoAndLoadsTheCoursesInOrder) {
   EXPECT_EQ(RowNos(id), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(editor->txtPrevious.Text(), "   Gap");
   EXPECT_FALSE(editor->txtBearingLine(0).Enabled());
+}
+
+// A save stores the complete rows in grid order, an empty row between them
+// skipped, and a load gives them back as rows 0, 1, 2, ...: the closure
+// question, the save checks and the stored figures are about exactly those
+// courses, so the stored Closure and Area are what a reload computes (the
+// report's pass/fail filter reads them). RowNo stays the grid row.
+TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTheChecksAndTheStoredFigures) {
+  const auto insertBefore = [this](int row) {
+    const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
+    forms::SetPromptHandler([&](const forms::Prompt& p) {
+      if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopInsertBefore};
+      return base(p);
+    });
+    forms::testing::UserMouseClick(editor->cmdNo(row), forms::vbRightButton);
+    forms::SetPromptHandler(base);
+  };
+  const auto enterNew = [this](const std::string& name) {
+    forms::testing::UserClick(editor->cmdInsert);
+    editor->txtParcel.SetText(name);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> enter;  // leaves the courses on the grid, being edited
+    std::vector<Box> boxes;       // answered Yes
+    std::vector<int> rowNos;      // stored
+    std::optional<double> closure;  // as the reload shows it, when the case fixes it
+    std::optional<double> area;
+    std::vector<int> nonTang;     // RowNo of the courses marked not tangent
+  };
+  const Case cases[] = {
+      {"a stored square, Edit, Insert before on row 2",
+       [&] {
+         StoreSquare("Lot 1");
+         editor->optmodel_Click(1);
+         forms::testing::UserClick(editor->cmdEdit);
+         insertBefore(1);
+       },
+       {}, {0, 2, 3, 4}, 0.0, 10000.0, {}},
+      {"a new square with a course after an empty row that opens it",
+       [&] {
+         enterNew("Lot 2");
+         SetLine(0, "N0dE", "100");
+         SetLine(1, "N90dE", "100");
+         SetLine(2, "S0dE", "100");
+         SetLine(3, "S90dW", "100");
+         SetLine(5, "N0dE", "50");
+       },
+       {{kClosureQuestion, vbYesNo}}, {0, 1, 2, 3, 5}, 50.0, 10000.0, {}},
+      {"a stored line and arc, not quite tangent, Edit, Insert before on row 2",
+       [&] {
+         Store("Lot 3", {Line("N0dE", "100"),
+                         geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Plus),
+                         Line("S90dW", "10")});
+         editor->optmodel_Click(1);
+         forms::testing::UserClick(editor->cmdEdit);
+         insertBefore(1);
+       },
+       {{kClosureQuestion, vbYesNo},
+        {"Please check the bearing of 1th line and the tangential bearing (N2" + std::string(utf8::kDegree) +
+             "0'10\"E) of 2th arc. Would you like to save?",
+         vbYesNo}},
+       {0, 2, 3}, std::nullopt, std::nullopt, {2}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadEditor();
+    OpenProject("Gap " + std::to_string(n++));
+    Program().ProjectSettings.ClosureTolerance = 0.5;
+    Program().ProjectSettings.TangentCheck = true;
+    c.enter();
+    ASSERT_TRUE(editor->Editing());
+    boxes.clear();
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) answers.push_back(vbYes);
+    forms::testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_FALSE(editor->Editing());
+    ASSERT_EQ(editor->cbxParcel.ListCount(), 1);
+    const ParcelId id = editor->cbxParcel.ItemData(0);
+    EXPECT_EQ(RowNos(id), c.rowNos);
+    std::vector<int> nonTang;
+    for (const StoredCourse& course : Courses(id)) {
+      if (course.NonTang) nonTang.push_back(course.RowNo);
+    }
+    EXPECT_EQ(nonTang, c.nonTang);
+
+    // The figures as SQLite holds them, and as the reloaded parcel computes.
+    const std::vector<korvalo::test::RawFields> stored = korvalo::test::RawRowsOf(
+        Program().ProjectPath, "SELECT Closure, Area FROM tblParcel WHERE ParcelID = " + std::to_string(id));
+    ASSERT_EQ(stored.size(), 1u);
+    editor->SelectParcelEntry(0);
+    editor->Show_Detail();
+    ASSERT_EQ(editor->CurrentParcelID, id);
+    if (c.closure) {
+      EXPECT_EQ(editor->lblClosure.Caption(), RoundedText(*c.closure, 2));
+    }
+    if (c.area) {
+      EXPECT_EQ(editor->lblArea.Caption(), RoundedText(*c.area, 2));
+    }
+    EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Closure")), ReadNumberOr(editor->lblClosure.Caption(), -1.0));
+    EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Area")), ReadNumberOr(editor->lblArea.Caption(), -1.0));
+    editor.reset();
+  }
 }
 
 TEST_F(ParcelEditorTest, AParcelLongerThanTheGridIsNotLoadedAndKeepsTheShownParcelForSaves) {

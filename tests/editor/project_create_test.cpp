@@ -126,6 +126,28 @@ TEST_F(ProjectCreateTest, ACreatedProjectWhoseRecentListCannotBeReadIsOpenAndSay
   EXPECT_TRUE(editor->Frame1.Enabled());
 }
 
+// A project made in a folder longer than the 255 characters a recent row
+// holds: it is created and open, the box says that only its row in the
+// recent list is missing, and the title bar names it, not the project open
+// before (the newest of the list).
+TEST_F(ProjectCreateTest, AProjectTheRecentListCannotHoldIsCreatedAndTheTitleNamesIt) {
+  LoadEditor();
+  const std::string before = MakeProject("Before");
+  OpenThroughDialog(before);
+  const std::string folder = MakeDeepFolder(dir.Path());
+  windows::FrmCreate& dialog = OpenDialog();
+  Fill(dialog, "Deep", folder, "");
+  prompts.ExpectMsgBox("No AutoCAD file selected. Would you like to continue?", vbYesNo, vbYes)
+      .ExpectMsgBox("The project was created, but it could not be added to the recent projects.",
+                    forms::vbExclamation);
+  dialog.cmdCreate_Click();
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_EQ(Program().ProjectPath, folder + "/Deep.kvx");
+  EXPECT_TRUE(std::filesystem::exists(folder + "/Deep.kvx"));
+  EXPECT_EQ(editor->Caption(), "Korvalo - " + RecentProjectCaption(folder + "/", "Deep.kvx"));
+  EXPECT_EQ(editor->mnuHistory(0).Caption(), RecentProjectCaption(dir.Path() + "/", "Before.kvx"));
+}
+
 TEST_F(ProjectCreateTest, CreateMakesTheProjectCurrentInGrabModeAndNewest) {
   LoadEditor();
   std::vector<int> clicks;

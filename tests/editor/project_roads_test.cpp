@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include <fstream>
+#include <functional>
 
 #include "common/utf8.h"
 #include "editor/project_events.h"
@@ -308,6 +309,50 @@ TEST_F(ProjectRoadsTest, UnreadableRecentListKeepsTheProjectOpenAndSaysSo) {
   editor->mnuHistory_Click(1);
   EXPECT_EQ(Program().ProjectPath, a);
   EXPECT_TRUE(editor->Frame1.Enabled());
+}
+
+// A project in a folder longer than the 255 characters a recent row holds
+// opens on each road that takes a path: the box says that only its row in
+// the recent list is missing, and the title bar names it, not the newest
+// project of the list (which the Options would not write into).
+TEST_F(ProjectRoadsTest, AProjectTheRecentListCannotHoldOpensAndTheTitleNamesIt) {
+  const std::string deep = MakeProject("Deep", "", MakeDeepFolder(dir.Path()));
+  const std::string before = MakeProject("Before");
+  struct Case {
+    const char* road;
+    std::function<void()> open;
+  };
+  const auto notAdded = [&] {
+    prompts.ExpectMsgBox("The project was opened, but it could not be added to the recent projects.",
+                         vbOKOnly + forms::vbExclamation);
+  };
+  const Case cases[] = {
+      {"File > Open",
+       [&] {
+         prompts.ExpectOpenFile(deep);
+         notAdded();
+         editor->mnuOpen_Click();
+       }},
+      {"command line",
+       [&] {
+         notAdded();
+         editor->OpenProjectFromCommandLine(deep);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    LoadEditor();
+    OpenThroughDialog(before);
+    ASSERT_EQ(editor->Caption(), "Korvalo - " + Caption(before));
+    c.open();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(Program().ProjectPath, deep);
+    EXPECT_TRUE(editor->Frame1.Enabled());
+    EXPECT_EQ(editor->Caption(), "Korvalo - " + Caption(deep));
+    EXPECT_EQ(editor->mnuHistory(0).Caption(), Caption(before));
+    editor.reset();
+    link.reset();
+  }
 }
 
 TEST_F(ProjectRoadsTest, CommandLineOpensOnlyAnExistingKvxFile) {

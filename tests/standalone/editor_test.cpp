@@ -557,6 +557,19 @@ class SaveTest : public StandaloneProjectTest {
     line(2, "S0dE", "100");
     line(3, "S90dW", "100");
   }
+  // Saves a square under each name through Save/New, then browses the
+  // stored parcels, the first one shown.
+  void ShowStoredSquares(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      editor->cmdInsert.OnClick(0);
+      editor->txtParcel.SetText(name);
+      EnterSquare("100");
+      editor->cmdSave.OnClick(0);
+    }
+    editor->cmdCancel.OnClick(0);
+    policy->Show_Parcels();
+    ASSERT_EQ(editor->cbxParcel.ListIndex(), 0);
+  }
 };
 
 TEST_F(SaveTest, SaveNewSavesAndStartsTheNextParcel) {
@@ -654,13 +667,7 @@ TEST_F(SaveTest, ExitWhileEditingOffersTheParcelForSaving) {
 
 TEST_F(SaveTest, SavingAStoredParcelEndsInBrowsing) {
   OpenProject();
-  editor->cmdInsert.OnClick(0);
-  editor->txtParcel.SetText("Lot 1");
-  EnterSquare("100");
-  editor->cmdSave.OnClick(0);
-  editor->cmdCancel.OnClick(0);
-  policy->Show_Parcels();
-  ASSERT_EQ(editor->cbxParcel.ListIndex(), 0);
+  ShowStoredSquares({"Lot 1"});
   EXPECT_EQ(editor->txtDistanceLine(1).Text(), "100");
   EXPECT_FALSE(editor->Editing());
 
@@ -679,6 +686,35 @@ TEST_F(SaveTest, SavingAStoredParcelEndsInBrowsing) {
   EXPECT_TRUE(editor->cmdDelete.Enabled());
   EXPECT_TRUE(main->mnuDeleteParcel.Enabled());
   EXPECT_EQ(editor->cbxParcel.ListCount(), 1);
+}
+
+// Insert before on row 2 of a stored parcel, then Save/New: the empty row is
+// not stored, so the closure question and the stored figures are about the
+// courses that are (a load gives them back as rows 0, 1, 2, ...): the stored
+// Closure and Area are what the reloaded parcel shows.
+TEST_F(SaveTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheStoredFigures) {
+  OpenProject();
+  Program().ProjectSettings.ClosureTolerance = 0.5;
+  ShowStoredSquares({"Lot 1"});
+  const std::string id = std::to_string(editor->CurrentParcelID);
+
+  testing::UserClick(editor->cmdEdit);
+  prompts.ExpectPopup("mnuPopup", "mnuPopInsertBefore");
+  testing::UserMouseClick(editor->cmdNo(1), vbRightButton);
+  ASSERT_EQ(editor->txtDistanceLine(1).Text(), "");
+  ASSERT_EQ(editor->txtDistanceLine(2).Text(), "100");
+  testing::UserClick(editor->cmdSave);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_FALSE(editor->Editing());
+
+  const korvalo::test::ProjectRows rows = korvalo::test::ReadProjectRows(project);
+  for (const char* rowNo : {"0", "2", "3", "4"}) EXPECT_TRUE(rows.contains("tblMeasurements " + id + "/" + rowNo));
+  policy->Show_Parcels();
+  ASSERT_EQ(std::to_string(editor->CurrentParcelID), id);
+  EXPECT_EQ(editor->lblClosure.Caption(), "0");
+  EXPECT_EQ(editor->lblArea.Caption(), "10000");
+  EXPECT_EQ(rows.at("tblParcel " + id).at("Closure"), "0.0");
+  EXPECT_EQ(rows.at("tblParcel " + id).at("Area"), "10000.0");
 }
 
 // Save of a stored parcel takes its name from the name box: the list's
@@ -703,14 +739,7 @@ TEST_F(SaveTest, AStoredParcelIsNamedInTheNameBox) {
     std::filesystem::remove(project);
     ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Lots", dir.File("Lots.dwg")));
     OpenProject();
-    for (const char* name : {"Block 7", "Block 9"}) {
-      editor->cmdInsert.OnClick(0);
-      editor->txtParcel.SetText(name);
-      EnterSquare("100");
-      editor->cmdSave.OnClick(0);
-    }
-    editor->cmdCancel.OnClick(0);
-    policy->Show_Parcels();
+    ShowStoredSquares({"Block 7", "Block 9"});
     ASSERT_EQ(editor->cbxParcel.Text(), "Block 7");
     const long id = editor->cbxParcel.ItemData(0);
 

@@ -417,8 +417,9 @@ TEST_F(MainCommandsTest, NewProjectDialogOpensCentred) {
   dialog->cmdCancel.PerformClick();
 }
 
-// New whose drawing cannot be loaded, and New whose recent-project list
-// cannot be read: the project is open and ready for its first parcel; the
+// New whose drawing cannot be loaded, New whose recent-project list
+// cannot be read, and New in a folder longer than the 255 characters a
+// recent row holds: the project is open and ready for its first parcel; the
 // drawing item is usable only with a drawing loaded, and both captions name
 // the newest project whatever the list.
 TEST_F(MainCommandsTest, NewProjectWithABrokenDrawingOrList) {
@@ -428,8 +429,10 @@ TEST_F(MainCommandsTest, NewProjectWithABrokenDrawingOrList) {
     const char* name;
     bool drawingLoads;
     bool listReads;
+    bool deepFolder;
   };
-  for (const Case c : {Case{"Broken drawing", false, true}, Case{"Broken list", true, false}}) {
+  for (const Case c : {Case{"Broken drawing", false, true, false}, Case{"Deep folder", true, true, true},
+                       Case{"Broken list", true, false, false}}) {
     SCOPED_TRACE(c.name);
     editor->SetCaption("before");
     main->SetCaption("before");
@@ -437,23 +440,25 @@ TEST_F(MainCommandsTest, NewProjectWithABrokenDrawingOrList) {
     commands->mnuNew_Click();
     windows::FrmCreate* dialog = commands->CreateDialog();
     ASSERT_NE(dialog, nullptr);
+    const std::string location = c.deepFolder ? MakeDeepFolder(folder.Path()) : folder.Path();
     dialog->txtProjectName.SetText(c.name);
-    dialog->txtProjectLocation.SetText(folder.Path());
+    dialog->txtProjectLocation.SetText(location);
     dialog->txtCADFile.SetText(c.drawingLoads ? drawing : broken);
     if (!c.drawingLoads)
       prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\nNot a DXF, DWG or DGN drawing: " + broken, vbOKOnly);
-    if (!c.listReads) {
+    if (!c.listReads || c.deepFolder) {
       prompts.ExpectMsgBox("The project was created, but it could not be added to the recent projects.",
                            vbExclamation);
-      prompts.ExpectMsgBox(kCreatedListUnreadable, vbOKOnly);
     }
+    if (!c.listReads) prompts.ExpectMsgBox(kCreatedListUnreadable, vbOKOnly);
     dialog->cmdCreate_Click();
     EXPECT_EQ(prompts.Pending(), 0);
-    EXPECT_EQ(Program().ProjectPath, folder.Path() + "/" + c.name + ".kvx");
+    EXPECT_EQ(Program().ProjectPath, location + "/" + c.name + ".kvx");
     EXPECT_EQ(main->mnuCurrentCAD.Enabled(), c.drawingLoads);
     // The captions name the new project, also when the list could not be
-    // read back (its newest entry is then the project before).
-    const std::string caption = RecentProjectCaption(folder.Path() + "/", std::string(c.name) + ".kvx");
+    // read back or could not keep its row (its newest entry is then the
+    // project before).
+    const std::string caption = RecentProjectCaption(location + "/", std::string(c.name) + ".kvx");
     EXPECT_EQ(main->Caption(), "Korvalo Main - " + caption);
     EXPECT_EQ(editor->Caption(), "Korvalo Editor - " + caption);
     EXPECT_TRUE(editor->Editing());

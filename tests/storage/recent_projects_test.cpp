@@ -8,6 +8,8 @@
 namespace korvalo {
 namespace {
 
+constexpr const char* kNotAdded = "The project was opened, but it could not be added to the recent projects.";
+
 class RecentProjectsTest : public StorageTest {
  protected:
   void AddRow(const std::string& folder, const std::string& name) {
@@ -33,6 +35,7 @@ TEST(RecentProjectNames, FileNameAndCaption) {
   EXPECT_EQ(FileNameOf("/home/ann/"), "");
   EXPECT_EQ(RecentProjectCaption("/home/ann/Work/Town/", "Block 7.kvx"), "/h/.../Block 7.kvx");
   EXPECT_EQ(RecentProjectCaption("/", "Root.kvx"), "//.../Root.kvx");
+  EXPECT_EQ(ProjectPathCaption("/home/ann/Work/Town/Block 7.kvx"), "/h/.../Block 7.kvx");
 }
 
 TEST_F(RecentProjectsTest, AReopenReplacesTheRowAndTwelveRowsReadAsTheTenNewest) {
@@ -87,9 +90,27 @@ TEST_F(RecentProjectsTest, AddRecentProjectFailureSaysSo) {
   Program().SystemDb.reset();
   std::filesystem::remove(SystemDatabasePath());
   AddRecentProject(dir.File("A.kvx"));
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Update error.  Database was not modified."});
+  EXPECT_EQ(Texts(), std::vector<std::string>{kNotAdded});
   EXPECT_THROW(AddNewRecentProject(dir.Path() + "/", "A"), dao::DaoError);
   EXPECT_THROW(ReadRecentProjects(), dao::DaoError);
+}
+
+// A project in a folder longer than the 255 characters a row holds opened,
+// but its row cannot be written: that is what the box says, and the list
+// keeps every row it had, the row of another path to the same file too.
+TEST_F(RecentProjectsTest, AProjectTheListCannotHoldLeavesTheListAsItWas) {
+  const std::string project = MakeDeepFolder(dir.Path()) + "/Deep.kvx";
+  std::ofstream(project) << "x";
+  std::filesystem::create_symlink(project, dir.File("Link.kvx"));
+  AddRecentProject(dir.File("Other.kvx"));
+  AddRecentProject(dir.File("Link.kvx"));
+  ASSERT_TRUE(messages.empty());
+  AddRecentProject(project);
+  EXPECT_EQ(Texts(), std::vector<std::string>{kNotAdded});
+  EXPECT_EQ(messages.at(0).icon, MessageIcon::Warning);
+  std::vector<std::string> paths;
+  for (const RecentProject& row : ReadRecentProjects()) paths.push_back(row.Path());
+  EXPECT_EQ(paths, (std::vector<std::string>{dir.File("Link.kvx"), dir.File("Other.kvx")}));
 }
 
 // The drawing path a project gives, and the project file that gives none.

@@ -26,3 +26,12 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Makes a folder under `base` whose path is longer than `length` characters,
+// nested in folders of 100 characters each, and gives its path.
+inline std::string MakeDeepFolder(const std::string& base, std::size_t length = 255) {
+  std::string path = base;
+  while (path.size() <= length) path += "/" + std::string(100, 'd');
+  std::filesystem::create_directories(path);
+  return path;
+}
