@@ -38,6 +38,60 @@ const char* KindOf(dao::FieldType type) {
   }
 }
 
+bool IsNumberKind(dao::FieldType type) { return type != dao::FieldType::Text && type != dao::FieldType::Date; }
+
+// The position of the field named `name` (in any letter case), or -1.
+std::ptrdiff_t FieldPosition(const std::vector<dao::FieldDef>& fields, const std::string& name) {
+  const auto it = std::find_if(fields.begin(), fields.end(),
+                               [&](const dao::FieldDef& f) { return utf8::EqualsNoCase(f.name, name); });
+  return it == fields.end() ? -1 : it - fields.begin();
+}
+
+// Whether every value of the field `want` in `table` reads as the program
+// reads it: a Boolean as "True", "False" or a number, any other field as a
+// number. An empty text and bytes are not numbers.
+bool ValuesReadAsNumbers(const dao::Database& file, const std::string& table, const dao::FieldDef& want) {
+  dao::Database db = file;
+  const std::string field = "\"" + want.name + "\"";
+  bool numbers = true;
+  // Stored numbers need no look; only texts and bytes are read.
+  db.ReadRows("SELECT typeof(" + field + "), " + field + " FROM \"" + table + "\" WHERE typeof(" + field +
+                  ") IN ('text', 'blob')",
+              {}, [&](const dao::RowView& row) {
+                if (!numbers) return;
+                if (dao::AsText(row.Get(0)) == "blob") {
+                  numbers = false;
+                  return;
+                }
+                try {
+                  if (want.type == dao::FieldType::Boolean) {
+                    dao::AsBool(row.Get(1));
+                  } else {
+                    dao::AsDouble(row.Get(1));
+                  }
+                } catch (const dao::DaoError&) {
+                  numbers = false;
+                }
+              });
+  return numbers;
+}
+
+// The kind `found` holds when it is not the kind `want` needs, or null.
+// Declared as numbers, a field holds numbers (a value that does not read is
+// told where its row is read); where text belongs, a field holds the kind it
+// is declared as, since the layer writes by it. A field where numbers belong
+// that is declared otherwise (as text, or as another program declares it:
+// "INT", "REAL" or "NUM" in a table rebuilt by CREATE TABLE ... AS SELECT)
+// is judged by its values: the layer writes a number into it as its text,
+// which reads back as the number, so it holds numbers while every value
+// reads as one.
+const char* KindHeld(const dao::Database& db, const std::string& table, const dao::FieldDef& want,
+                     const dao::FieldDef& found) {
+  if (std::string(KindOf(found.type)) == KindOf(want.type)) return nullptr;
+  if (!IsNumberKind(want.type)) return KindOf(found.type);
+  return ValuesReadAsNumbers(db, table, want) ? nullptr : "text";
+}
+
 constexpr const char* kHarmed = ": it was damaged or changed by another program.";
 
 // The name in the first pair of single quotes of a message, or "".
@@ -52,26 +106,38 @@ std::string QuotedName(const std::string& text) {
 }  // namespace
 
 std::string ProjectSchemaProblem(const dao::Database& db) {
-  for (const NeededTable& needed : NeededTables()) {
-    const std::string table = needed.def.name;
-    const std::string named = "The table of " + std::string(needed.holds) + " (" + table + ")";
-    if (!db.TableExists(table)) {
-      return "The file has no table of " + std::string(needed.holds) + " (" + table + ")" + kHarmed;
+  const std::vector<NeededTable> needed = NeededTables();
+  // What is missing is named first: in a table rebuilt by another program
+  // the missing field is the damage, not the kind its other fields were
+  // given.
+  std::vector<std::vector<dao::FieldDef>> found;
+  for (const NeededTable& table : needed) {
+    const std::string& name = table.def.name;
+    if (!db.TableExists(name)) {
+      return "The file has no table of " + std::string(table.holds) + " (" + name + ")" + kHarmed;
     }
-    const std::vector<dao::FieldDef> fields = db.Fields(table);
-    for (std::size_t i = 0; i < needed.def.fields.size(); ++i) {
-      const dao::FieldDef& want = needed.def.fields[i];
-      const auto found = std::find_if(fields.begin(), fields.end(), [&](const dao::FieldDef& f) {
-        return utf8::EqualsNoCase(f.name, want.name);
-      });
-      if (found == fields.end()) return named + " has no field " + want.name + kHarmed;
-      if (std::string(KindOf(found->type)) != KindOf(want.type)) {
-        return "The field " + want.name + " of the table of " + needed.holds + " (" + table + ") holds " +
-               KindOf(found->type) + " where " + KindOf(want.type) +
-               (want.type == dao::FieldType::Text ? " belongs" : " belong") + kHarmed;
+    found.push_back(db.Fields(name));
+    for (const dao::FieldDef& want : table.def.fields) {
+      if (FieldPosition(found.back(), want.name) < 0) {
+        return "The table of " + std::string(table.holds) + " (" + name + ") has no field " + want.name + kHarmed;
       }
-      if (needed.placed && found - fields.begin() != static_cast<std::ptrdiff_t>(i)) {
-        return named + " does not hold its fields in their order (field " + std::to_string(i + 1) + " is " +
+    }
+  }
+  for (std::size_t t = 0; t < needed.size(); ++t) {
+    const NeededTable& table = needed[t];
+    const std::string& name = table.def.name;
+    const std::vector<dao::FieldDef>& fields = found[t];
+    for (std::size_t i = 0; i < table.def.fields.size(); ++i) {
+      const dao::FieldDef& want = table.def.fields[i];
+      const std::ptrdiff_t at = FieldPosition(fields, want.name);
+      if (const char* held = KindHeld(db, name, want, fields[static_cast<std::size_t>(at)])) {
+        return "The field " + want.name + " of the table of " + table.holds + " (" + name + ") holds " + held +
+               " where " + KindOf(want.type) + (want.type == dao::FieldType::Text ? " belongs" : " belong") +
+               kHarmed;
+      }
+      if (table.placed && at != static_cast<std::ptrdiff_t>(i)) {
+        return "The table of " + std::string(table.holds) + " (" + name +
+               ") does not hold its fields in their order (field " + std::to_string(i + 1) + " is " +
                fields[i].name + ", not " + want.name + ")" + kHarmed;
       }
     }

@@ -12,11 +12,14 @@ namespace korvalo {
 // reads and writes, as one plain sentence, or "" when it has them all:
 // tblSetting with its first 20 fields in their places (some are written by
 // position), tblParcel with its six fields and tblMeasurements with its
-// eight. A field of another kind (text where numbers belong, or numbers
-// where text belongs) counts as missing. Not needed: the settings after the
-// 20th (older files lack them, the standalone edition has more) and NonTang
-// (the linked edition's upgrade adds it). A lookup the file does not answer
-// (a damaged file) raises its error.
+// eight. A missing table or field is named before any field's kind. A field
+// of another kind counts as missing: numbers where text belongs (by its
+// declaration: the layer writes by it), or text where numbers belong (a
+// field declared otherwise than as numbers, as another program's rebuild
+// declares it, holds numbers while every value it holds reads as one). Not
+// needed: the settings after the 20th (older files lack them, the standalone
+// edition has more) and NonTang (the linked edition's upgrade adds it). A
+// lookup the file does not answer (a damaged file) raises its error.
 std::string ProjectSchemaProblem(const dao::Database& db);
 
 // The cause of a refused read or write of the project at `projectPath`, in

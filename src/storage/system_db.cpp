@@ -8,6 +8,7 @@
 #include "storage/program_state.h"
 #include "storage/project_settings.h"
 #include "storage/schema.h"
+#include "storage/viewer_settings.h"
 
 namespace korvalo {
 namespace {
@@ -218,8 +219,10 @@ void BuildSystemDatabase(const std::string& path, Edition edition) {
   rs.Set("DegreeSymbol", std::string("%%D"));
   rs.Set("DemoMenu", true);
   if (edition == Edition::Standalone) {
+    // White paper, the drawing in its own colours: both among the colours
+    // the menus and the options offer.
     rs.Set("BackColor", std::int64_t{0});
-    rs.Set("ForeColor", std::int64_t{1});
+    rs.Set("ForeColor", std::int64_t{kForeOriginal});
   }
   rs.Update();
 

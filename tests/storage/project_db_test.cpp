@@ -13,6 +13,7 @@
 
 #include "storage/first_row.h"
 #include "storage/schema.h"
+#include "storage/viewer_settings.h"
 #include "storage_fixture.h"
 
 namespace korvalo {
@@ -236,7 +237,8 @@ TEST_F(StandaloneProjectTest, FileCarriesTheViewerFieldsAndNoNonTang) {
   EXPECT_EQ(names[33], "TRY2");
   EXPECT_EQ(FieldNames(db, "tblMeasurements").back(), "Plus");
   dao::Recordset rs = db.OpenRecordset("tblSetting");
-  EXPECT_EQ(rs.Get("ForeColor"), dao::Value(std::int64_t{1}));
+  // The drawing in its own colours, which the menus and the options offer.
+  EXPECT_EQ(rs.Get("ForeColor"), dao::Value(std::int64_t{kForeOriginal}));
   EXPECT_EQ(rs.Get("TRX1"), dao::Value(1.0));
   EXPECT_EQ(rs.Get("BLY2"), dao::Value(0.0));
 }

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
 #include "storage/parcel_save.h"
 #include "storage/project_open.h"
+#include "storage/project_settings.h"
 #include "storage_fixture.h"
 #include "support/as_nobody.h"
 #include "support/damaged_projects.h"
@@ -247,6 +249,70 @@ TEST_F(ProjectFilesTest, UnreadableFormatsLayoutsAndIndexesAreToldAndNeverWritte
   };
   for (const auto& [error, reason] : reasons) {
     EXPECT_EQ(ProjectUnreadableText(file, error), "Can't open the project: " + file + "\n" + reason);
+  }
+}
+
+// A settings table another program rebuilt (CREATE TABLE ... AS SELECT
+// declares its copies INT, REAL, NUM or TEXT): a missing field is named
+// before any kind, and a field where numbers belong is judged by what it
+// holds. One whose values all read as numbers opens on every road, reads
+// its settings and stays so after the program writes into it; a word, an
+// empty text or bytes where numbers belong is told.
+TEST_F(ProjectFilesTest, ARebuiltSettingsTableIsJudgedByWhatItsFieldsHold) {
+  const std::string good = Project("Sound", 1);
+  const std::string harmed = ": it was damaged or changed by another program.";
+  const std::string holdsText = " of the table of the project's settings (tblSetting) holds text where numbers belong";
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> changed;  // as RebuildSettings takes it
+    std::string lacks;                           // "" when it opens
+  };
+  const Case cases[] = {
+      {"every field copied", {}, ""},
+      {"numbers stored as text in a field declared text", {{"txtArc", "CAST(txtArc AS TEXT)"}}, ""},
+      {"switches stored as True and False",
+       {{"AddAreaCheck", "CASE WHEN AddAreaCheck THEN 'True' ELSE 'False' END"}}, ""},
+      {"a field left out",
+       {{"ErrDecimal", ""}},
+       "The table of the project's settings (tblSetting) has no field ErrDecimal" + harmed},
+      {"a field left out and another holding a word",
+       {{"ErrDecimal", ""}, {"txtArc", "'two'"}},
+       "The table of the project's settings (tblSetting) has no field ErrDecimal" + harmed},
+      {"a word where numbers belong", {{"txtChord", "'three'"}}, "The field txtChord" + holdsText + harmed},
+      {"an empty text where numbers belong", {{"ErrDecimal", "''"}}, "The field ErrDecimal" + holdsText + harmed},
+      {"bytes where numbers belong", {{"txtArc", "x'32'"}}, "The field txtArc" + holdsText + harmed},
+      {"a word where a switch belongs", {{"SquareX", "'yes'"}}, "The field SquareX" + holdsText + harmed},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.File("Rebuilt" + std::to_string(n++) + ".kvx");
+    std::filesystem::copy_file(good, file);
+    ASSERT_EQ(damaged_projects::RebuildSettings(file, c.changed), "");
+    ASSERT_EQ(damaged_projects::Value(file, "SELECT type FROM pragma_table_info('tblSetting') WHERE name = 'txtBearing'"),
+              "INT");
+    const std::string before = Bytes(file);
+    if (!c.lacks.empty()) {
+      const std::string told = IncompleteProjectText(file, c.lacks);
+      EXPECT_EQ(OpenRoadTexts(file), (std::vector<std::string>{told, told}));
+      EXPECT_TRUE(Bytes(file) == before) << "the file was changed";
+      continue;
+    }
+    EXPECT_EQ(OpenRoadTexts(file), (std::vector<std::string>{"", ""}));
+    ASSERT_TRUE(LoadProjectSettings());
+    EXPECT_EQ(Program().ProjectSettings.ArcPos, 2);
+    EXPECT_EQ(Program().ProjectSettings.ErrDecimal, 2);
+    EXPECT_TRUE(Program().ProjectSettings.AddAreaCheck);
+    // What the program writes into the copies reads back, and the file still
+    // opens.
+    ASSERT_TRUE(SetProjectSetting(setting::kAddAreaCheck, false));
+    ASSERT_TRUE(SetProjectSetting(setting::kErrDecimal, std::int64_t{4}));
+    ASSERT_TRUE(SetProjectSetting(setting::kClosureTolerance, 0.25));
+    EXPECT_EQ(OpenRoadTexts(file), (std::vector<std::string>{"", ""}));
+    ASSERT_TRUE(LoadProjectSettings());
+    EXPECT_FALSE(Program().ProjectSettings.AddAreaCheck);
+    EXPECT_EQ(Program().ProjectSettings.ErrDecimal, 4);
+    EXPECT_EQ(Program().ProjectSettings.ClosureTolerance, 0.25);
   }
 }
 

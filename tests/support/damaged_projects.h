@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,6 +45,40 @@ inline std::string Value(const std::string& path, const std::string& sql) {
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return out;
+}
+
+// The first value of each row of a query, as text.
+inline std::vector<std::string> Values(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  std::vector<std::string> out;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      auto p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      out.emplace_back(p != nullptr ? p : "");
+    }
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+// Rebuilds the settings table as another program does, with CREATE TABLE
+// ... AS SELECT: SQLite declares the copies of its fields INT, REAL, NUM or
+// TEXT, and the layer's field rules go with the old table. Each field keeps
+// its place and value unless `changed` gives an SQL expression for it, or
+// "" to leave it out. SQLite's message when it fails, else "".
+inline std::string RebuildSettings(const std::string& path, const std::map<std::string, std::string>& changed) {
+  std::string columns;
+  for (const std::string& name : Values(path, "SELECT name FROM pragma_table_info('tblSetting')")) {
+    const auto change = changed.find(name);
+    if (change != changed.end() && change->second.empty()) continue;
+    const std::string quoted = "\"" + name + "\"";
+    columns += (columns.empty() ? "" : ", ") + (change == changed.end() ? quoted : change->second + " AS " + quoted);
+  }
+  return Run(path, "CREATE TABLE rebuilt AS SELECT " + columns +
+                       " FROM tblSetting; DROP TABLE tblSetting; ALTER TABLE rebuilt RENAME TO tblSetting;");
 }
 
 inline std::string FileBytes(const std::string& path) {
@@ -110,6 +145,11 @@ inline std::vector<Harm> UnopenableHarms() {
       if (const std::string error = Run(path, statements); !error.empty()) throw std::runtime_error(error);
     };
   };
+  const auto rebuild = [](const std::map<std::string, std::string>& changed) {
+    return [changed](const std::string& path) {
+      if (const std::string error = RebuildSettings(path, changed); !error.empty()) throw std::runtime_error(error);
+    };
+  };
   const auto change = [sql](const std::string& table, const std::string& statements) {
     return sql(WithoutRules(table, statements));
   };
@@ -154,6 +194,14 @@ inline std::vector<Harm> UnopenableHarms() {
        0,
        "The table of the project's settings (tblSetting) does not hold its fields in their order (field 1 is "
        "txtChord, not txtArc): it was damaged or changed by another program."},
+      {"the settings rebuilt without a field",
+       rebuild({{"ErrDecimal", ""}}), 0,
+       "The table of the project's settings (tblSetting) has no field ErrDecimal: it was damaged or changed by "
+       "another program."},
+      {"a setting holding a word",
+       rebuild({{"txtArc", "'two'"}}), 0,
+       "The field txtArc of the table of the project's settings (tblSetting) holds text where numbers belong: it "
+       "was damaged or changed by another program."},
       {"course directions held as numbers",
        sql("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, '\"Direction\" TEXT(50)', "
            "'\"Direction\" DOUBLE') WHERE name = 'tblMeasurements'; PRAGMA writable_schema = OFF;"),

@@ -7,6 +7,7 @@
 
 #include "platform/dao/dao.h"
 #include "storage/system_db.h"
+#include "storage/viewer_settings.h"
 #include "support/temp_folder.h"
 
 namespace korvalo {
@@ -39,8 +40,13 @@ TEST(MakeSystemDb, WritesBothShippedFilesIntoTheProgramFolder) {
     struct Case {
       Edition edition;
       std::size_t settingFields;
+      dao::Value backColor, foreColor;  // Null: the edition has no such field
     };
-    for (const Case& c : {Case{Edition::A2004, 24}, Case{Edition::Standalone, 26}}) {
+    // The standalone edition's drawing colours are among those its menus and
+    // options offer: white paper, the drawing in its own colours.
+    const Case cases[] = {{Edition::A2004, 24, dao::kNull, dao::kNull},
+                          {Edition::Standalone, 26, std::int64_t{0}, std::int64_t{kForeOriginal}}};
+    for (const Case& c : cases) {
       const std::string path = folder + "/" + SystemDatabaseName(c.edition);
       EXPECT_FALSE(std::filesystem::exists(path + ".new"));
       EXPECT_EQ(ErrorOf([&] { dao::Database::Open(path, {true, false, ";Pwd=wrong"}); }),
@@ -53,6 +59,9 @@ TEST(MakeSystemDb, WritesBothShippedFilesIntoTheProgramFolder) {
       EXPECT_EQ(setting.Get("Demo"), dao::Value(true));
       EXPECT_EQ(setting.Get("DemoMenu"), dao::Value(true));
       EXPECT_EQ(setting.Get("DegreeSymbol"), dao::Value(std::string("%%D")));
+      for (const auto& [field, shipped] : {std::pair{"BackColor", c.backColor}, std::pair{"ForeColor", c.foreColor}}) {
+        EXPECT_EQ(setting.HasField(field) ? setting.Get(field) : dao::kNull, shipped) << field;
+      }
       EXPECT_GT(db.OpenRecordset("tblCredits").RecordCount(), 0);
       EXPECT_EQ(db.OpenRecordset("tblRecentProject").RecordCount(), 0);
     }
