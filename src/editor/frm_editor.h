@@ -522,6 +522,8 @@ class FrmEditor : public forms::Form {
   // them back when a selection change arrives while a parcel is edited.
   void RememberListState();
   void RestoreListState();
+  // Loads again, from a cleared grid, the list entry `isEntry` picks.
+  void ShowStoredParcelAgain(const std::function<bool(int)>& isEntry);
   // Writes a direction box through its change handling, as the user's edit.
   void WriteDirection(int row, const std::string& text);
   void ReverseRowDirection(forms::TextBox& box);

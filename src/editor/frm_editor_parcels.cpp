@@ -263,20 +263,36 @@ bool FrmEditor::SaveExistingParcel() {
   if (!::korvalo::SaveExistingParcel(CurrentParcelContext(), CurrentParcelID, *parcel, rename)) {
     return false;
   }
-  if (!rename) return true;
+  if (!rename) {
+    // A grid with an empty row between courses shows the figures of the
+    // courses before the gap; the parcel is shown again as it was stored,
+    // with the figures stored for every course.
+    const std::vector<int> stored = StoredRowNumbers(parcel->rows, CourseLimit());
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+      if (stored[k] != static_cast<int>(k)) {
+        ShowStoredParcelAgain([&](int i) { return cbxParcel.ItemData(i) == CurrentParcelID; });
+        break;
+      }
+    }
+    return true;
+  }
 
   // The renamed parcel is shown again under its new name, at its new place.
   Parcel_Bound();
-  ClearEditor();
   const std::string stored = StoredParcelName(name);
+  ShowStoredParcelAgain([&](int i) { return cbxParcel.List(i) == stored; });
+  return true;
+}
+
+void FrmEditor::ShowStoredParcelAgain(const std::function<bool(int)>& isEntry) {
+  ClearEditor();
   for (int i = 0; i < cbxParcel.ListCount(); ++i) {
-    if (cbxParcel.List(i) == stored) {
+    if (isEntry(i)) {
       SelectParcelEntry(i);
       break;
     }
   }
   Show_Detail();
-  return true;
 }
 
 }  // namespace korvalo::editor

@@ -553,6 +553,13 @@ TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTh
     const std::vector<korvalo::test::RawFields> stored = korvalo::test::RawRowsOf(
         Program().ProjectPath, "SELECT Closure, Area FROM tblParcel WHERE ParcelID = " + std::to_string(id));
     ASSERT_EQ(stored.size(), 1u);
+    // An updated parcel is shown as stored at once: no empty row, and the
+    // stored figures.
+    if (editor->CurrentParcelID == id && !editor->txtBearingLine(0).Text().empty()) {
+      EXPECT_FALSE(editor->txtBearingLine(1).Text().empty() && editor->txtBearingArc(1).Text().empty());
+      EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Closure")), ReadNumberOr(editor->lblClosure.Caption(), -1.0));
+      EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Area")), ReadNumberOr(editor->lblArea.Caption(), -1.0));
+    }
     editor->SelectParcelEntry(0);
     editor->Show_Detail();
     ASSERT_EQ(editor->CurrentParcelID, id);
