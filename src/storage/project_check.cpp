@@ -84,9 +84,15 @@ bool ValuesReadAsNumbers(const dao::Database& file, const std::string& table, co
 // "INT", "REAL" or "NUM" in a table rebuilt by CREATE TABLE ... AS SELECT)
 // is judged by its values: the layer writes a number into it as its text,
 // which reads back as the number, so it holds numbers while every value
-// reads as one.
+// reads as one. A field where text belongs that is declared so that the
+// engine stores numbers-like texts as numbers holds numbers.
 const char* KindHeld(const dao::Database& db, const std::string& table, const dao::FieldDef& want,
                      const dao::FieldDef& found) {
+  // A text field declared so that the engine turns "007" into 7 would
+  // change names and directions as they are written.
+  if (want.type == dao::FieldType::Text && found.type == dao::FieldType::Text && found.numericText) {
+    return "numbers";
+  }
   if (std::string(KindOf(found.type)) == KindOf(want.type)) return nullptr;
   if (!IsNumberKind(want.type)) return KindOf(found.type);
   return ValuesReadAsNumbers(db, table, want) ? nullptr : "text";

@@ -208,6 +208,13 @@ inline std::vector<Harm> UnopenableHarms() {
        0,
        "The field Direction of the table of the parcels' courses (tblMeasurements) holds numbers where text "
        "belongs: it was damaged or changed by another program."},
+      // A name "007" written into such a field would be stored as 7.
+      {"parcel names in a field declared INT",
+       sql("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = replace(sql, '\"Parcel\" TEXT(50)', "
+           "'\"Parcel\" INT') WHERE name = 'tblParcel'; PRAGMA writable_schema = OFF;"),
+       0,
+       "The field Parcel of the table of the parcels (tblParcel) holds numbers where text belongs: it was damaged "
+       "or changed by another program."},
   };
 }
 

@@ -61,6 +61,11 @@ FieldDef ParseDeclared(const std::string& name, std::string decl, bool pk, const
     f.type = FieldType::Date;
   } else {
     f.type = FieldType::Text;
+    // The engine's own rule for a declared type: with INT in it, or with no
+    // CHAR, CLOB, TEXT or BLOB in it and not empty, the field converts a
+    // text that reads as a number.
+    const auto has = [&](const char* word) { return decl.find(word) != std::string::npos; };
+    f.numericText = has("INT") || (!decl.empty() && !has("CHAR") && !has("CLOB") && !has("TEXT") && !has("BLOB"));
     f.allowZeroLength = decl.find("ZEROLENGTH") != std::string::npos;
     auto open = decl.find('(');
     f.size = open == std::string::npos ? kDefaultTextSize : std::atoi(decl.c_str() + open + 1);

@@ -124,6 +124,10 @@ struct FieldDef {
   bool autoIncrement = false;   // Long only; at most one per table
   bool allowZeroLength = false; // Text only
   Value defaultValue;           // Null: none (a Boolean then defaults to False)
+  // Text only: the file declares the field so that the engine stores a text
+  // that reads as a number as that number ("INT", "REAL", "NUM" and the like,
+  // as another program may declare it), so "007" would come back as 7.
+  bool numericText = false;
 };
 
 struct TableDef {
