@@ -130,13 +130,6 @@ int DrawingLink::LoadDrawing(bool force) {
   const std::string path = program.DrawingPath;
   if (path == LoadedDrawingPath && !force) return 0;
   if (path.empty()) {
-    for (int v = 1; v <= 2; ++v)
-      if (view.Viewer(v).ViewerDrawingOpen()) view.Viewer(v).ViewerCloseDrawing();
-    view.Dbcocx1.SetVisible(false);
-    view.Dbcocx2.SetVisible(false);
-    view.cmdLayer1.SetEnabled(false);
-    view.cmdLayer2.SetEnabled(false);
-    EnableToolbars(false);
     ShowNoDrawing();
     return 1;
   }
@@ -242,8 +235,18 @@ void DrawingLink::TellLoadNotice(const std::string& path) {
 }
 
 void DrawingLink::ShowNoDrawing() {
+  FrmView& view = View();
+  for (int v = 1; v <= 2; ++v)
+    if (view.Viewer(v).ViewerDrawingOpen()) view.Viewer(v).ViewerCloseDrawing();
+  view.Dbcocx1.SetVisible(false);
+  view.Dbcocx2.SetVisible(false);
+  // The layers and the buttons go with the drawing.
+  view.cmdLayer1.SetEnabled(false);
+  view.cmdLayer2.SetEnabled(false);
+  ResetLayerMenus();
+  EnableToolbars(false);
   shownDrawing_.clear();
-  View().ShowActiveOverview();
+  view.ShowActiveOverview();
 }
 
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {

@@ -165,6 +165,52 @@ TEST_F(ViewerWindowTest, NoOverviewStaysWithoutADrawing) {
   EXPECT_FALSE(View().OverviewHwnd[1]->Visible());
 }
 
+// The layers and the buttons go with the drawing: after a drawing was shown,
+// a project without one or a drawing that fails to load leaves no layer of
+// it in either layer menu, the Layers buttons and both toolbars off and the
+// viewers hidden; the next drawing brings its own.
+TEST_F(ViewerWindowTest, NoDrawingShownLeavesNoLayersAndNoButtons) {
+  const std::string good = Dxf("lot.dxf", LayerTable({{"0", 7, 0}, {"NOTES", 3, 0}}),
+                               Join({Text("A1", "0", 0, 0, 2, 0, "LOT 5"), Text("A2", "NOTES", 9, 9, 2, 0, "N")}));
+  const std::string broken = folder.File("broken.dxf");
+  WriteFile(broken, "this is not a drawing");
+  struct Case {
+    const char* what;
+    std::string path, reason;
+  };
+  const Case cases[] = {{"no drawing", "", ""},
+                        {"not a drawing", broken, NotADrawing(broken)},
+                        {"missing", folder.File("gone.dxf"),
+                         std::string(kOpenDrawingError) + "\n\nFile not found: " + folder.File("gone.dxf")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Load(good), 0);
+    ASSERT_EQ(main->mnuLayer1.Count(), 2);
+    ASSERT_TRUE(View().cmdLayer1.Enabled());
+    if (!c.reason.empty()) prompts.ExpectMsgBox(c.reason, vbOKOnly);
+    EXPECT_EQ(Load(c.path), 1);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(link->LayerCount, 1);
+    for (ControlArray<Menu>* menu : {&main->mnuLayer1, &main->mnuLayer2}) {
+      EXPECT_EQ(menu->Count(), 1);
+      EXPECT_EQ((*menu)(0).Caption(), "");
+      EXPECT_FALSE((*menu)(0).Enabled());
+    }
+    EXPECT_FALSE(View().cmdLayer1.Enabled());
+    EXPECT_FALSE(View().cmdLayer2.Enabled());
+    for (int tab = 0; tab <= 1; ++tab)
+      for (CommandButton* b : View().Toolbar(tab)) EXPECT_FALSE(b->Enabled()) << b->Name() << " " << tab;
+    EXPECT_FALSE(View().Dbcocx1.Visible());
+    EXPECT_FALSE(View().Dbcocx2.Visible());
+    EXPECT_FALSE(View().Dbcocx1.ViewerDrawingOpen());
+  }
+  ASSERT_EQ(Load(good), 0);
+  EXPECT_EQ(main->mnuLayer2(1).Caption(), "Layer2 NOTES");
+  EXPECT_TRUE(View().cmdLayer2.Enabled());
+  EXPECT_TRUE(View().cmdZoomIn(1).Enabled());
+  EXPECT_TRUE(View().Dbcocx1.Visible());
+}
+
 // Layers shown, off and frozen, their colours and icons, in both menus.
 TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   const std::string path =
