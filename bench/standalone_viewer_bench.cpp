@@ -127,15 +127,20 @@ void BM_BaselinePlainLoadIntoOneViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselinePlainLoadIntoOneViewer)->Unit(benchmark::kMillisecond);
 
+// The drawing loaded again over its own layer menus, as a colour or the
+// options load it: one untimed load first, so that a count run once (32,000
+// layers) is timed as the counts run many times are, not with the reader's
+// first read of the file and the program's first taking of the memory.
 void BM_LoadManyLayers(benchmark::State& state) {
   Windows w;
   const std::string path = ManyLayersPath(static_cast<int>(state.range(0)));
   Program().DrawingPath = path;
+  w.link->LoadDrawing(true);
   for (auto _ : state) benchmark::DoNotOptimize(w.link->LoadDrawing(true));
   state.SetComplexityN(state.range(0));
   std::remove(path.c_str());
 }
-BENCHMARK(BM_LoadManyLayers)->RangeMultiplier(4)->Range(1000, 32000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadManyLayers)->Arg(1000)->Arg(4096)->Arg(32000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PickOnTwentyThousandTexts(benchmark::State& state) {
   Windows w;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -284,6 +285,23 @@ TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
       EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
     }
   }
+  // The pop-up shows the layers in groups, none of more than a bounded
+  // count of entries; the last layer, off, chosen in its group is shown.
+  QMenu* popup = main->mnuLayerMain(0).Action()->menu();
+  emit popup->aboutToShow();
+  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), kMenuFlatMost);
+  for (QAction* group : popup->actions()) {
+    ASSERT_NE(group->menu(), nullptr);
+    emit group->menu()->aboutToShow();
+    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), kMenuGroupSize);
+  }
+  EXPECT_EQ(popup->actions().back()->text().toStdString(), "Layer1 L2800 \u2013 Layer1 " + last);
+  QAction* lastLayer = popup->actions().back()->menu()->actions().back();
+  ASSERT_EQ(lastLayer->text().toStdString(), "Layer1 " + last);
+  lastLayer->trigger();
+  EXPECT_TRUE(main->mnuLayer1(kLayers - 1).Checked());
+  EXPECT_FALSE(main->mnuLayer2(kLayers - 1).Checked());
+  EXPECT_EQ(MenuItemIconIndex(main->mnuLayer1(kLayers - 1)), 1 + (kLayers - 1) % 14);
 }
 
 // A file the viewer cannot read is never reported as loaded, and the
