@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -1066,6 +1067,8 @@ struct Menu::Group {
   Menu* last = nullptr;
   std::size_t count = 0;
   std::size_t shown = 0;  // of them visible: a group of none is not shown
+  // Its items have their actions in its menu: made when it first opens.
+  bool filled = false;
   void Retitle() {
     if (first && last)
       menu->setTitle(Q(first->caption_) + QLatin1String(" ") + QChar(0x2013) + QLatin1String(" ") +
@@ -1096,6 +1099,7 @@ void Menu::ShowItem(std::size_t at) {
   Menu* const prev = at > 0 ? items_[at - 1] : nullptr;
   Menu* const next = at + 1 < items_.size() ? items_[at + 1] : nullptr;
   if (!groups_) {
+    items_[at]->MakeAction();
     static_cast<QMenu*>(SubMenu())->insertAction(next ? next->action_ : nullptr, items_[at]->action_);
     if (items_.size() > kMenuFlatMost) GroupItems();
     return;
@@ -1121,7 +1125,10 @@ void Menu::JoinGroup(Group* group, std::size_t at) {
   Menu* const next = at + 1 < items_.size() ? items_[at + 1] : nullptr;
   const bool inFront = !prev || prev->group_ != group;
   const bool atEnd = !next || next->group_ != group;
-  group->menu->insertAction(atEnd ? nullptr : next->action_, item->action_);
+  if (group->filled) {
+    item->MakeAction();
+    group->menu->insertAction(atEnd ? nullptr : next->action_, item->action_);
+  }
   item->group_ = group;
   ++group->count;
   if (item->visible_) group->Shown(+1);
@@ -1136,6 +1143,11 @@ Menu::Group* Menu::NewGroup(std::size_t index) {
   group->menu = new QMenu(form_->window_);
   group->menu->setFont(form_->window_->font());
   group->menu->menuAction()->setVisible(false);  // until one of its items shows
+  Group* const opening = group.get();
+  QObject::connect(group->menu, &QMenu::aboutToShow, group->menu, [this, opening] {
+    detail::QtBoundary boundary;
+    FillGroup(opening);
+  });
   QAction* before = index < list.size() ? list[index]->menu->menuAction() : nullptr;
   static_cast<QMenu*>(subMenu_)->insertAction(before, group->menu->menuAction());
   Group* made = group.get();
@@ -1156,11 +1168,14 @@ Menu::Group* Menu::SplitGroup(Group* group, std::size_t at) {
   const auto& list = groups_->list;
   const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
   Group* second = NewGroup(static_cast<std::size_t>(it - list.begin()) + 1);
+  second->filled = group->filled;
   const std::size_t half = members.size() / 2;
   for (std::size_t i = half; i < members.size(); ++i) {
     Menu* m = members[i];
-    group->menu->removeAction(m->action_);
-    second->menu->addAction(m->action_);
+    if (group->filled) {
+      group->menu->removeAction(m->action_);
+      second->menu->addAction(m->action_);
+    }
     m->group_ = second;
     --group->count;
     ++second->count;
@@ -1181,7 +1196,7 @@ void Menu::HideItem(std::size_t at) {
   Menu* const item = items_[at];
   Group* const group = item->group_;
   if (!group) return;  // shown unbroken: the action leaves the menu with it
-  group->menu->removeAction(item->action_);
+  if (item->action_) group->menu->removeAction(item->action_);
   item->group_ = nullptr;
   --group->count;
   if (item->visible_) group->Shown(-1);
@@ -1208,7 +1223,10 @@ void Menu::GroupItems() {
   groups_ = std::make_unique<Groups>();
   Group* group = nullptr;
   for (Menu* item : items_) {
-    if (!group || group->count == kMenuGroupSize) group = NewGroup(groups_->list.size());
+    if (!group || group->count == kMenuGroupSize) {
+      group = NewGroup(groups_->list.size());
+      group->filled = true;  // the items have their actions already
+    }
     group->menu->addAction(item->action_);
     item->group_ = group;
     ++group->count;
@@ -1229,7 +1247,61 @@ void Menu::UngroupItems() {
   for (Menu* item : items_) item->group_ = nullptr;
   groups_.reset();
   auto* own = static_cast<QMenu*>(subMenu_);
-  for (Menu* item : items_) own->addAction(item->action_);
+  for (Menu* item : items_) {
+    if (!item->action_) item->MakeAction();
+    own->addAction(item->action_);
+  }
+}
+
+void Menu::FillGroup(Group* group) {
+  if (group->filled) return;
+  // The groups hold the items in order: the group's first item follows the
+  // items of the groups before it.
+  std::size_t at = 0;
+  for (const auto& g : groups_->list) {
+    if (g.get() == group) break;
+    at += g->count;
+  }
+  for (std::size_t i = at; i < at + group->count; ++i) {
+    Menu* item = items_[i];
+    if (!item->action_) item->MakeAction();
+    group->menu->addAction(item->action_);
+  }
+  group->filled = true;
+}
+
+void Menu::MakeAction() {
+  // A separator is a line alone: its "-" is not shown as text. The item
+  // owns its action (deleted with it), and the action has no parent object:
+  // Qt would look through all of a parent's children for each action
+  // removed, the square of the count for a menu of many thousand items.
+  action_ = new QAction(caption_ == "-" ? QString() : Q(caption_));
+  if (caption_ == "-") action_->setSeparator(true);
+  if (!enabled_) action_->setEnabled(false);
+  if (!visible_) action_->setVisible(false);
+  if (checkable_) {
+    action_->setCheckable(true);
+    action_->setChecked(checked_);
+  }
+  if (icon_) {
+    action_->setIcon(*icon_);
+    action_->setIconVisibleInMenu(true);
+  }
+  if (subMenu_) action_->setMenu(static_cast<QMenu*>(subMenu_));
+  WireAction();
+}
+
+void Menu::WireAction() {
+  action_->setData(QVariant::fromValue(static_cast<void*>(this)));
+  QObject::connect(action_, &QAction::triggered, action_, [this] {
+    detail::QtBoundary boundary;
+    Access::MenuTriggered(*this);
+  });
+}
+
+QAction* Menu::Action() const {
+  if (!action_ && group_) parent_->FillGroup(group_);
+  return action_;
 }
 
 Menu::Menu(Form& form, const std::string& name, const std::string& caption)
@@ -1263,14 +1335,11 @@ Menu::Menu(Menu* parent, Form& form, const std::string& name, const std::string&
       form.topMenus_.push_back(this);
     }
     bar->insertAction(before, action_);
+    WireAction();
     Access::LayoutForm(form);
   } else {
-    // A separator is a line alone: its "-" is not shown as text. The item
-    // owns its action (deleted with it), and the action has no parent object:
-    // Qt would look through all of a parent's children for each action
-    // removed, the square of the count for a menu of many thousand items.
-    action_ = new QAction(caption == "-" ? QString() : Q(caption));
-    if (caption == "-") action_->setSeparator(true);
+    // The item's action is made as it goes into a menu on screen: for an
+    // item in a group, when the group first opens.
     auto& items = parent->items_;
     // The item to follow is looked for from the end, where an array's last
     // element usually is: a menu of many thousand items is made in linear time.
@@ -1282,11 +1351,6 @@ Menu::Menu(Menu* parent, Form& form, const std::string& name, const std::string&
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), this);
     parent->ShowItem(at);
   }
-  action_->setData(QVariant::fromValue(static_cast<void*>(this)));
-  QObject::connect(action_, &QAction::triggered, action_, [this] {
-    detail::QtBoundary boundary;
-    Access::MenuTriggered(*this);
-  });
 }
 
 Menu::~Menu() {
@@ -1314,7 +1378,7 @@ void* Menu::SubMenu() {
     auto* qmenu = new QMenu(Q(caption_), form_->window_);
     qmenu->setFont(form_->window_->font());
     subMenu_ = qmenu;
-    action_->setMenu(qmenu);
+    if (action_) action_->setMenu(qmenu);
     QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [this] {
       detail::QtBoundary boundary;
       Access::MenuAboutToShow(*this);
@@ -1326,28 +1390,33 @@ void* Menu::SubMenu() {
 void Menu::SetCaption(const std::string& caption) {
   if (caption != caption_) ++form_->menuChanges_;
   caption_ = caption;
-  action_->setSeparator(caption == "-");
-  action_->setText(caption == "-" ? QString() : Q(caption));
+  if (action_) {
+    action_->setSeparator(caption == "-");
+    action_->setText(caption == "-" ? QString() : Q(caption));
+  }
   if (subMenu_) static_cast<QMenu*>(subMenu_)->setTitle(Q(caption));
   if (group_ && (group_->first == this || group_->last == this)) parent_->groups_->titlesStale = true;
 }
 
 void Menu::SetEnabled(bool enabled) {
   enabled_ = enabled;
-  action_->setEnabled(enabled);
+  if (action_) action_->setEnabled(enabled);
 }
 
 void Menu::SetVisible(bool visible) {
   if (group_ && visible != visible_) group_->Shown(visible ? +1 : -1);
   visible_ = visible;
-  action_->setVisible(visible);
+  if (action_) action_->setVisible(visible);
   if (!parent_) Access::LayoutForm(*form_);
 }
 
 void Menu::SetChecked(bool checked) {
   checked_ = checked;
-  action_->setCheckable(checked || action_->isCheckable());
-  action_->setChecked(checked);
+  checkable_ = checkable_ || checked;
+  if (action_) {
+    action_->setCheckable(checkable_);
+    action_->setChecked(checked);
+  }
 }
 
 void Menu::PerformClick() { Raise(Handlers().OnClick, index_); }
@@ -1385,6 +1454,20 @@ void Access::MenuAboutToShow(Menu& m) {
 }
 
 QMenu* Access::MenuWidget(Menu& m) { return static_cast<QMenu*>(m.SubMenu()); }
+
+void Access::SetMenuIcon(Menu& m, int index, std::shared_ptr<const QIcon> icon) {
+  m.iconIndex_ = index;
+  m.icon_ = std::move(icon);
+  if (!m.action_) return;
+  if (m.icon_) {
+    m.action_->setIcon(*m.icon_);
+    m.action_->setIconVisibleInMenu(true);
+  } else {
+    m.action_->setIcon(QIcon());
+  }
+}
+
+int Access::MenuIconIndex(const Menu& m) { return m.iconIndex_; }
 
 Menu* Access::MenuOfAction(QAction* a) { return a ? static_cast<Menu*>(a->data().value<void*>()) : nullptr; }
 

@@ -433,7 +433,7 @@ TEST(Menus, ArrayElementsGoAfterTheLastElement) {
 }
 
 // The entries a menu shows on screen as it opens, each with the items it
-// opens onto when it is a group.
+// opens onto when it is a group (opened too).
 struct ShownEntry {
   QAction* entry;
   std::vector<QAction*> items;
@@ -443,8 +443,10 @@ std::vector<ShownEntry> ShownEntries(const Menu& menu) {
   emit menu.Action()->menu()->aboutToShow();
   for (QAction* a : menu.Action()->menu()->actions()) {
     ShownEntry e{a, {}};
-    if (a->menu())
+    if (a->menu()) {
+      emit a->menu()->aboutToShow();
       for (QAction* item : a->menu()->actions()) e.items.push_back(item);
+    }
     shown.push_back(e);
   }
   return shown;
