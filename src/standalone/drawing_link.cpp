@@ -9,6 +9,7 @@
 
 #include "common/numbers.h"
 #include "editor/tooltips.h"
+#include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_viewer.h"
 #include "platform/viewer/reader.h"
 #include "standalone/frm_main.h"
@@ -24,6 +25,11 @@ namespace korvalo::standalone {
 using namespace forms;
 
 namespace {
+
+// Every layer gets an item in each viewer's layer menu: a drawing of more
+// layers is refused, so that no count of layers keeps the windows waiting
+// long for their menus.
+constexpr long kMostLayers = 100'000;
 
 constexpr const char* kLayerPrefix1 = "Layer1 ";
 constexpr const char* kLayerPrefix2 = "Layer2 ";
@@ -264,6 +270,9 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   }
   handle = h;
   const long count = d.ViewerLayerCount(h);
+  if (count > kMostLayers)
+    throw RuntimeError(viewer::kErrTooLarge, "The drawing is too large to show: it has more than " +
+                                                 viewer::GroupedNumber(kMostLayers) + " layers: " + path);
   if (count < 1) {
     view.cmdLayer1.SetEnabled(false);
     view.cmdLayer2.SetEnabled(false);

@@ -167,22 +167,31 @@ TEST_F(ViewerWindowTest, NoOverviewStaysWithoutADrawing) {
 }
 
 // The layers and the buttons go with the drawing: after a drawing was shown,
-// a project without one or a drawing that fails to load leaves no layer of
-// it in either layer menu, the Layers buttons and both toolbars off and the
+// a project without one or a drawing that fails to load (one of more layers
+// than the menus list among them) leaves no layer of it in either layer menu, the Layers buttons and both toolbars off and the
 // viewers hidden; the next drawing brings its own.
 TEST_F(ViewerWindowTest, NoDrawingShownLeavesNoLayersAndNoButtons) {
   const std::string good = Dxf("lot.dxf", LayerTable({{"0", 7, 0}, {"NOTES", 3, 0}}),
                                Join({Text("A1", "0", 0, 0, 2, 0, "LOT 5"), Text("A2", "NOTES", 9, 9, 2, 0, "N")}));
   const std::string broken = folder.File("broken.dxf");
   WriteFile(broken, "this is not a drawing");
+  // More layers than the layer menus list: refused with its reason.
+  std::vector<std::tuple<std::string, int, int>> layers;
+  for (int i = 0; i <= 100'000; ++i) layers.emplace_back("L" + std::to_string(i), 7, 0);
+  const std::string crowded =
+      Dxf("crowded.dxf", LayerTable(layers), Join({viewer::testing::Line("A1", "L0", 0, 0, 10, 10)}));
   struct Case {
     const char* what;
     std::string path, reason;
   };
-  const Case cases[] = {{"no drawing", "", ""},
-                        {"not a drawing", broken, NotADrawing(broken)},
-                        {"missing", folder.File("gone.dxf"),
-                         std::string(kOpenDrawingError) + "\n\nFile not found: " + folder.File("gone.dxf")}};
+  const Case cases[] = {
+      {"no drawing", "", ""},
+      {"not a drawing", broken, NotADrawing(broken)},
+      {"missing", folder.File("gone.dxf"),
+       std::string(kOpenDrawingError) + "\n\nFile not found: " + folder.File("gone.dxf")},
+      {"too many layers", crowded,
+       std::string(kOpenDrawingError) +
+           "\n\nThe drawing is too large to show: it has more than 100,000 layers: " + crowded}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(Load(good), 0);
