@@ -1089,6 +1089,10 @@ struct Menu::Groups {
   Groups() = default;
   Groups(const Groups&) = delete;
   Groups& operator=(const Groups&) = delete;
+  std::size_t IndexOf(const Group* group) const {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
+    return static_cast<std::size_t>(it - list.begin());
+  }
   // A group's menu lets go of the items' actions it holds without a search.
   ~Groups() {
     for (auto& g : list) delete g->menu;
@@ -1109,9 +1113,7 @@ void Menu::ShowItem(std::size_t at) {
     // A full group: an item after its last starts the next group, one
     // inside it (or before it) splits it.
     if (prev && prev == group->last) {
-      const auto& list = groups_->list;
-      const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
-      group = NewGroup(static_cast<std::size_t>(it - list.begin()) + 1);
+      group = NewGroup(groups_->IndexOf(group) + 1);
     } else {
       group = SplitGroup(group, at);
     }
@@ -1165,9 +1167,7 @@ Menu::Group* Menu::SplitGroup(Group* group, std::size_t at) {
   std::vector<Menu*> members;
   for (std::size_t i = from; i < to; ++i)
     if (i != at) members.push_back(items_[i]);
-  const auto& list = groups_->list;
-  const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
-  Group* second = NewGroup(static_cast<std::size_t>(it - list.begin()) + 1);
+  Group* second = NewGroup(groups_->IndexOf(group) + 1);
   second->filled = group->filled;
   const std::size_t half = members.size() / 2;
   for (std::size_t i = half; i < members.size(); ++i) {
@@ -1202,9 +1202,9 @@ void Menu::HideItem(std::size_t at) {
   if (item->visible_) group->Shown(-1);
   if (group->count == 0) {
     auto& list = groups_->list;
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
+    const std::size_t index = groups_->IndexOf(group);
     delete group->menu;  // and with it the group's entry
-    list.erase(it);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
     return;
   }
   // The group's items are consecutive: its new first and last are beside.
