@@ -127,6 +127,9 @@ void BM_BaselinePlainLoadIntoOneViewer(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselinePlainLoadIntoOneViewer)->Unit(benchmark::kMillisecond);
 
+// The first load and the loads again over the drawing's own layer menus
+// (a colour, the options) alike: 32,000 layers take at most 10 times as
+// long as 4,096; 100,000 is the most a drawing shown may have.
 void BM_LoadManyLayers(benchmark::State& state) {
   Windows w;
   const std::string path = ManyLayersPath(static_cast<int>(state.range(0)));
@@ -135,7 +138,7 @@ void BM_LoadManyLayers(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
   std::remove(path.c_str());
 }
-BENCHMARK(BM_LoadManyLayers)->RangeMultiplier(4)->Range(1000, 32000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadManyLayers)->Arg(1000)->Arg(4096)->Arg(32000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PickOnTwentyThousandTexts(benchmark::State& state) {
   Windows w;

@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "editor/project_events.h"
 #include "editor/tooltips.h"
+#include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_viewer.h"
 #include "platform/viewer/reader.h"
 #include "standalone/frm_main.h"
@@ -25,6 +26,11 @@ namespace korvalo::standalone {
 using namespace forms;
 
 namespace {
+
+// Every layer gets an item in each viewer's layer menu: a drawing of more
+// layers is refused, so that no count of layers keeps the windows waiting
+// long for their menus.
+constexpr long kMostLayers = 100'000;
 
 constexpr const char* kLayerPrefix1 = "Layer1 ";
 constexpr const char* kLayerPrefix2 = "Layer2 ";
@@ -131,13 +137,6 @@ int DrawingLink::LoadDrawing(bool force) {
   const std::string path = program.DrawingPath;
   if (path == LoadedDrawingPath && !force) return 0;
   if (path.empty()) {
-    for (int v = 1; v <= 2; ++v)
-      if (view.Viewer(v).ViewerDrawingOpen()) view.Viewer(v).ViewerCloseDrawing();
-    view.Dbcocx1.SetVisible(false);
-    view.Dbcocx2.SetVisible(false);
-    view.cmdLayer1.SetEnabled(false);
-    view.cmdLayer2.SetEnabled(false);
-    EnableToolbars(false);
     ShowNoDrawing();
     return 1;
   }
@@ -243,8 +242,18 @@ void DrawingLink::TellLoadNotice(const std::string& path) {
 }
 
 void DrawingLink::ShowNoDrawing() {
+  FrmView& view = View();
+  for (int v = 1; v <= 2; ++v)
+    if (view.Viewer(v).ViewerDrawingOpen()) view.Viewer(v).ViewerCloseDrawing();
+  view.Dbcocx1.SetVisible(false);
+  view.Dbcocx2.SetVisible(false);
+  // The layers and the buttons go with the drawing.
+  view.cmdLayer1.SetEnabled(false);
+  view.cmdLayer2.SetEnabled(false);
+  ResetLayerMenus();
+  EnableToolbars(false);
   shownDrawing_.clear();
-  View().ShowActiveOverview();
+  view.ShowActiveOverview();
 }
 
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
@@ -262,6 +271,9 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   }
   handle = h;
   const long count = d.ViewerLayerCount(h);
+  if (count > kMostLayers)
+    throw RuntimeError(viewer::kErrTooLarge, "The drawing is too large to show: it has more than " +
+                                                 viewer::GroupedNumber(kMostLayers) + " layers: " + path);
   if (count < 1) {
     view.cmdLayer1.SetEnabled(false);
     view.cmdLayer2.SetEnabled(false);

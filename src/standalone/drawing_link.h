@@ -123,8 +123,9 @@ class DrawingLink : public ViewerLink {
   // Tells the load notice of the drawing just loaded, unless the same file,
   // unchanged, was the drawing shown until this load.
   void TellLoadNotice(const std::string& path);
-  // No drawing shown (none set, or the load failed): no overview, and the
-  // next load of any file is news.
+  // No drawing shown (none set, or the load failed): the viewers hidden and
+  // closed, no layers in the layer menus, the layer and toolbar buttons off,
+  // no overview, and the next load of any file is news.
   void ShowNoDrawing();
   StandaloneEditor& Focus() const;
   void MoveFocus(forms::TextBox& box);

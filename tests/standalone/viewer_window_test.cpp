@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -165,6 +166,61 @@ TEST_F(ViewerWindowTest, NoOverviewStaysWithoutADrawing) {
   EXPECT_FALSE(View().OverviewHwnd[1]->Visible());
 }
 
+// The layers and the buttons go with the drawing: after a drawing was shown,
+// a project without one or a drawing that fails to load (one of more layers
+// than the menus list among them) leaves no layer of it in either layer menu, the Layers buttons and both toolbars off and the
+// viewers hidden; the next drawing brings its own.
+TEST_F(ViewerWindowTest, NoDrawingShownLeavesNoLayersAndNoButtons) {
+  const std::string good = Dxf("lot.dxf", LayerTable({{"0", 7, 0}, {"NOTES", 3, 0}}),
+                               Join({Text("A1", "0", 0, 0, 2, 0, "LOT 5"), Text("A2", "NOTES", 9, 9, 2, 0, "N")}));
+  const std::string broken = folder.File("broken.dxf");
+  WriteFile(broken, "this is not a drawing");
+  // More layers than the layer menus list: refused with its reason.
+  std::vector<std::tuple<std::string, int, int>> layers;
+  for (int i = 0; i <= 100'000; ++i) layers.emplace_back("L" + std::to_string(i), 7, 0);
+  const std::string crowded =
+      Dxf("crowded.dxf", LayerTable(layers), Join({viewer::testing::Line("A1", "L0", 0, 0, 10, 10)}));
+  struct Case {
+    const char* what;
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {"no drawing", "", ""},
+      {"not a drawing", broken, NotADrawing(broken)},
+      {"missing", folder.File("gone.dxf"),
+       std::string(kOpenDrawingError) + "\n\nFile not found: " + folder.File("gone.dxf")},
+      {"too many layers", crowded,
+       std::string(kOpenDrawingError) +
+           "\n\nThe drawing is too large to show: it has more than 100,000 layers: " + crowded}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Load(good), 0);
+    ASSERT_EQ(main->mnuLayer1.Count(), 2);
+    ASSERT_TRUE(View().cmdLayer1.Enabled());
+    if (!c.reason.empty()) prompts.ExpectMsgBox(c.reason, vbOKOnly);
+    EXPECT_EQ(Load(c.path), 1);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(link->LayerCount, 1);
+    for (ControlArray<Menu>* menu : {&main->mnuLayer1, &main->mnuLayer2}) {
+      EXPECT_EQ(menu->Count(), 1);
+      EXPECT_EQ((*menu)(0).Caption(), "");
+      EXPECT_FALSE((*menu)(0).Enabled());
+    }
+    EXPECT_FALSE(View().cmdLayer1.Enabled());
+    EXPECT_FALSE(View().cmdLayer2.Enabled());
+    for (int tab = 0; tab <= 1; ++tab)
+      for (CommandButton* b : View().Toolbar(tab)) EXPECT_FALSE(b->Enabled()) << b->Name() << " " << tab;
+    EXPECT_FALSE(View().Dbcocx1.Visible());
+    EXPECT_FALSE(View().Dbcocx2.Visible());
+    EXPECT_FALSE(View().Dbcocx1.ViewerDrawingOpen());
+  }
+  ASSERT_EQ(Load(good), 0);
+  EXPECT_EQ(main->mnuLayer2(1).Caption(), "Layer2 NOTES");
+  EXPECT_TRUE(View().cmdLayer2.Enabled());
+  EXPECT_TRUE(View().cmdZoomIn(1).Enabled());
+  EXPECT_TRUE(View().Dbcocx1.Visible());
+}
+
 // Layers shown, off and frozen, their colours and icons, in both menus.
 TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   const std::string path =
@@ -238,6 +294,23 @@ TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
       EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
     }
   }
+  // The pop-up shows the layers in groups, none of more than a bounded
+  // count of entries; the last layer, off, chosen in its group is shown.
+  QMenu* popup = main->mnuLayerMain(0).Action()->menu();
+  emit popup->aboutToShow();
+  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), kMenuFlatMost);
+  for (QAction* group : popup->actions()) {
+    ASSERT_NE(group->menu(), nullptr);
+    emit group->menu()->aboutToShow();
+    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), kMenuGroupSize);
+  }
+  EXPECT_EQ(popup->actions().back()->text().toStdString(), "Layer1 L2800 \u2013 Layer1 " + last);
+  QAction* lastLayer = popup->actions().back()->menu()->actions().back();
+  ASSERT_EQ(lastLayer->text().toStdString(), "Layer1 " + last);
+  lastLayer->trigger();
+  EXPECT_TRUE(main->mnuLayer1(kLayers - 1).Checked());
+  EXPECT_FALSE(main->mnuLayer2(kLayers - 1).Checked());
+  EXPECT_EQ(MenuItemIconIndex(main->mnuLayer1(kLayers - 1)), 1 + (kLayers - 1) % 14);
 }
 
 // A file the viewer cannot read is never reported as loaded, and the

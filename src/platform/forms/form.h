@@ -2,6 +2,7 @@
 
 // Forms (top-level windows), their menus and timers.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "platform/forms/controls.h"
 
 class QAction;
+class QIcon;
 
 namespace korvalo::forms {
 
@@ -204,6 +206,22 @@ struct MenuEvents {
 // A menu of a form's menu bar, an item of a menu, or a sub-menu (an item
 // that has items). The caption "-" makes a separator. A top-level menu made
 // invisible serves as a pop-up menu (Form::PopupMenu).
+//
+// A menu of more than kMenuFlatMost items shows them in groups of at most
+// kMenuGroupSize consecutive items, each group an entry of its own that
+// opens onto its items, named after its first and last item ("first –
+// last", brought up to date as the menu opens) and hidden while all of its
+// items are. The window system's menus look through all of a menu's entries
+// for every entry added or removed: one menu of many thousand entries would
+// cost the square of their count. A group's items take their place on the
+// screen when it first opens, so that a menu of many thousand items costs
+// little more than the items themselves until then. The items stay the
+// menu's own (Items, their order, Click, check marks and icons as before);
+// a menu that falls to kMenuGroupSize items or fewer shows them unbroken
+// again.
+inline constexpr std::size_t kMenuFlatMost = 1000;
+inline constexpr std::size_t kMenuGroupSize = 200;
+
 class Menu : public MenuEvents {
  public:
   using Events = MenuEvents;
@@ -233,8 +251,9 @@ class Menu : public MenuEvents {
   // Raises Click (as choosing the item does).
   void PerformClick();
 
-  // For the layer's own use.
-  QAction* Action() const { return action_; }
+  // For the layer's own use; an item of a group not yet opened gets its
+  // action (its group's items theirs) here.
+  QAction* Action() const;
 
  private:
   template <class T>
@@ -246,6 +265,25 @@ class Menu : public MenuEvents {
   void JoinArray(const MenuEvents* handlers, int index);
   const MenuEvents& Handlers() const { return arrayHandlers_ ? *arrayHandlers_ : *this; }
   void* SubMenu();  // the menu widget holding the items, made on first use
+  // Items shown in groups: items_[at] put into the menus
+  // on screen after it was inserted into items_, taken out before it is
+  // erased, and the menu shown unbroken again once it is short.
+  struct Group;
+  struct Groups;
+  void ShowItem(std::size_t at);
+  void HideItem(std::size_t at);
+  void AfterItemRemoved();
+  void GroupItems();
+  void UngroupItems();
+  Group* NewGroup(std::size_t index);
+  Group* SplitGroup(Group* group, std::size_t at);
+  void JoinGroup(Group* group, std::size_t at);
+  // Names each group after its first and last item, as the menu opens.
+  void RetitleGroups();
+  // The group's items get their actions, in its menu, as it first opens.
+  void FillGroup(Group* group);
+  void MakeAction();
+  void WireAction();  // the action names the item and raises its Click
 
   std::string name_;
   int index_ = 0;
@@ -257,8 +295,15 @@ class Menu : public MenuEvents {
   bool enabled_ = true;
   bool visible_ = true;
   bool checked_ = false;
+  bool checkable_ = false;
+  int iconIndex_ = -1;  // the icon beside it (menu_icons.h), -1 none
+  std::shared_ptr<const QIcon> icon_;
+  // Null while the item is in a group not yet opened: its state above is
+  // given to the action when it is made.
   QAction* action_ = nullptr;
   void* subMenu_ = nullptr;
+  std::unique_ptr<Groups> groups_;  // while the items are shown in groups
+  Group* group_ = nullptr;          // the group showing this item
 };
 
 // A timer: Timer events every Interval milliseconds while Enabled and the

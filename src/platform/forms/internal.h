@@ -175,6 +175,9 @@ struct Access {
   static void MenuAboutToShow(Menu& m);
   static QMenu* MenuWidget(Menu& m);
   static Menu* MenuOfAction(QAction* a);
+  // The icon beside a menu item and its index (-1 and null: none).
+  static void SetMenuIcon(Menu& m, int index, std::shared_ptr<const QIcon> icon);
+  static int MenuIconIndex(const Menu& m);
   static void WidgetGone(Control& c);
   // Widgets made when needed: the control's own (and its containers') now.
   static QWidget* Realise(Control& c) { return c.Realised(); }

@@ -1,9 +1,7 @@
 #include "platform/forms/menu_icons.h"
 
-#include <QAction>
 #include <QIcon>
 #include <QPixmap>
-#include <QVariant>
 
 #include "platform/forms/form.h"
 #include "platform/forms/internal.h"
@@ -11,9 +9,6 @@
 namespace korvalo::forms {
 
 namespace {
-
-// The index an item shows is kept on its action, so it goes with the item.
-constexpr const char* kIconProperty = "korvaloIconIndex";
 
 // Every item in menu order, each before the items under it; an item whose
 // caption an earlier one has already is not the one meant.
@@ -42,7 +37,7 @@ Image SquareIcon(Colour rgb, bool hollow) {
 }
 
 struct MenuIconHelper::Icons {
-  std::vector<QIcon> made;
+  std::vector<std::shared_ptr<const QIcon>> made;
 };
 
 void MenuIconHelper::Attach(Form& form) {
@@ -77,29 +72,21 @@ bool MenuIconHelper::SetIconIndex(const std::string& caption, int index) {
   Menu* item = Find(caption);
   if (!item) return false;
   const bool valid = index >= 0 && static_cast<std::size_t>(index) < images_.images.size();
-  if (QAction* action = item->Action()) {
-    action->setProperty(kIconProperty, valid ? index : -1);
-    if (valid) {
-      if (!icons_) {
-        icons_ = std::make_shared<Icons>();
-        for (const Image& image : images_.images)
-          icons_->made.emplace_back(QPixmap::fromImage(detail::ToQImage(image)));
-      }
-      action->setIcon(icons_->made[static_cast<std::size_t>(index)]);
-      action->setIconVisibleInMenu(true);
-    } else {
-      action->setIcon(QIcon());
-    }
+  if (!valid) {
+    detail::Access::SetMenuIcon(*item, -1, nullptr);
+    return true;
   }
+  if (!icons_) {
+    icons_ = std::make_shared<Icons>();
+    for (const Image& image : images_.images)
+      icons_->made.push_back(std::make_shared<const QIcon>(QPixmap::fromImage(detail::ToQImage(image))));
+  }
+  // The item keeps its index and icon, shared by every item showing it.
+  detail::Access::SetMenuIcon(*item, index, icons_->made[static_cast<std::size_t>(index)]);
   return true;
 }
 
-int MenuItemIconIndex(const Menu& item) {
-  const QAction* action = item.Action();
-  if (!action) return -1;
-  const QVariant v = action->property(kIconProperty);
-  return v.isValid() ? v.toInt() : -1;
-}
+int MenuItemIconIndex(const Menu& item) { return detail::Access::MenuIconIndex(item); }
 
 namespace detail {
 std::vector<Menu*> Access::TopMenus(const Form& f) { return f.topMenus_; }

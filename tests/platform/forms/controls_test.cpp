@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -427,6 +430,97 @@ TEST(Menus, ArrayElementsGoAfterTheLastElement) {
   EXPECT_TRUE(w.mnuSep.IsSeparator());
   testing::UserChooseMenu(w.mnuHistory(2));
   EXPECT_EQ((std::vector<std::string>{"mnuHistory 2"}), w.log);
+}
+
+// The entries a menu shows on screen as it opens, each with the items it
+// opens onto when it is a group (opened too).
+struct ShownEntry {
+  QAction* entry;
+  std::vector<QAction*> items;
+};
+std::vector<ShownEntry> ShownEntries(const Menu& menu) {
+  std::vector<ShownEntry> shown;
+  emit menu.Action()->menu()->aboutToShow();
+  for (QAction* a : menu.Action()->menu()->actions()) {
+    ShownEntry e{a, {}};
+    if (a->menu()) {
+      emit a->menu()->aboutToShow();
+      for (QAction* item : a->menu()->actions()) e.items.push_back(item);
+    }
+    shown.push_back(e);
+  }
+  return shown;
+}
+
+// A menu of many items shows them in groups: no menu on screen holds more
+// than kMenuFlatMost entries (the window system looks through a menu's
+// entries for each one added or removed), every item is reached through its
+// group in the menu's order, a group is named after its first and last item
+// as the menu opens and shown while one of its items is, an item chosen in a group raises its
+// Click, and a menu that is short again shows its items unbroken. Items go
+// in before the separator and Exit, and out in any order.
+TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
+  struct Case {
+    int items;  // in the menu: the array's elements, the separator and Exit
+    bool grouped;
+  };
+  for (const Case& c : {Case{1000, false}, Case{1001, true}, Case{5000, true}}) {
+    SCOPED_TRACE(c.items);
+    MenuWindow w;
+    const int elements = c.items - 2;
+    for (int k = 1; k < elements; ++k) {
+      Menu& item = w.mnuHistory.Load(k);
+      item.SetCaption("Item " + std::to_string(k));
+      // The last thousand stay hidden: a group of none of them is not shown.
+      item.SetVisible(k < 1000 || k + 1000 < elements);
+    }
+    const std::vector<Menu*>& items = w.mnuFile.Items();
+    ASSERT_EQ(items.size(), static_cast<std::size_t>(c.items));
+    const std::vector<ShownEntry> shown = ShownEntries(w.mnuFile);
+    ASSERT_LE(shown.size(), kMenuFlatMost);
+    std::vector<QAction*> reached;
+    int hiddenGroups = 0;
+    for (const ShownEntry& e : shown) {
+      EXPECT_EQ(e.entry->menu() != nullptr, c.grouped);
+      if (!c.grouped) {
+        reached.push_back(e.entry);
+        continue;
+      }
+      ASSERT_FALSE(e.items.empty());
+      EXPECT_LE(e.items.size(), kMenuGroupSize);
+      const std::string first = detail::Access::MenuOfAction(e.items.front())->Caption();
+      const std::string last = detail::Access::MenuOfAction(e.items.back())->Caption();
+      EXPECT_EQ(e.entry->text().toStdString(), first + " \u2013 " + last);
+      const bool anyShown =
+          std::any_of(e.items.begin(), e.items.end(), [](QAction* a) { return a->isVisible(); });
+      EXPECT_EQ(e.entry->isVisible(), anyShown) << first;
+      hiddenGroups += anyShown ? 0 : 1;
+      reached.insert(reached.end(), e.items.begin(), e.items.end());
+    }
+    ASSERT_EQ(reached.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(reached[i], items[i]->Action()) << i;
+    if (c.grouped) {
+      EXPECT_GE(shown.size(), static_cast<std::size_t>(c.items) / kMenuGroupSize);
+    }
+    EXPECT_EQ(hiddenGroups > 0, c.items == 5000);
+
+    testing::UserChooseMenu(w.mnuHistory(elements / 2));
+    EXPECT_EQ(w.log, (std::vector<std::string>{"mnuHistory " + std::to_string(elements / 2)}));
+    // Out of the middle, the front and the end, down to a short menu.
+    w.mnuHistory.Unload(elements / 2);
+    w.mnuHistory.Unload(1);
+    for (int k = elements - 1; k > 100; --k)
+      if (w.mnuHistory.Exists(k)) w.mnuHistory.Unload(k);
+    std::vector<QAction*> left;
+    for (const ShownEntry& e : ShownEntries(w.mnuFile)) {
+      EXPECT_EQ(e.entry->menu(), nullptr);
+      left.push_back(e.entry);
+    }
+    ASSERT_EQ(left.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(left[i], items[i]->Action()) << i;
+    EXPECT_EQ(items[1]->Caption(), "Item 2");
+    EXPECT_EQ(items.back(), &w.mnuExit);
+  }
 }
 
 // Icons found by caption: the first item of a caption in menu order (pop-up
