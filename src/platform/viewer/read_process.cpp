@@ -367,7 +367,26 @@ KeptReader& Kept() {
 
 std::atomic<long> g_readsAsked{0};
 
+// The longest file name the system opens, terminator included.
+constexpr std::size_t kLongestPath = 4096;
+
+// A name that no file of the system can have is refused before the reader
+// is asked: a NUL would end the name early, at another file's name, and a
+// name longer than the system's limit would be cut by the request.
+std::optional<ReadError> NameFault(const std::string& path) {
+  if (const std::size_t nul = path.find('\0'); nul != std::string::npos) {
+    return ReadError{kErrFileNotFound,
+                     "The file name is not valid: it holds a NUL character after " + path.substr(0, nul)};
+  }
+  if (path.size() >= kLongestPath) {
+    return ReadError{kErrFileNotFound, "The file cannot be opened (" + std::string(std::strerror(ENAMETOOLONG)) +
+                                           "): " + path.substr(0, 200) + "..."};
+  }
+  return std::nullopt;
+}
+
 ReadResult KeptReaderRead(const char* mode, const std::string& path) {
+  if (std::optional<ReadError> fault = NameFault(path)) return ReadResult{std::move(fault), {}, {}};
   ++g_readsAsked;
   KeptReader& kept = Kept();
   const std::lock_guard lock(kept.mutex);

@@ -240,6 +240,39 @@ TEST(Reader, RefusesWhatIsNoDrawingWeReadAndKeepsTheDrawing) {
   }
 }
 
+// A name that no file can have is refused without a read: one holding a
+// NUL would otherwise be read as the drawing named before it, and one past
+// the system's limit would be cut by the request to the reader.
+TEST(Reader, ANameHoldingANulOrTooLongIsRefusedWithoutARead) {
+  TempFolder dir;
+  WriteFile(dir.File("plat.dxf"), DxfText(Join({Section("ENTITIES", Line("L", "0", 0, 0, 10, 10))})) + Eof());
+  Drawing whole;
+  ASSERT_FALSE(ReadDrawing(dir.File("plat.dxf"), whole));
+  struct Case {
+    std::string name;
+    std::string says;
+  };
+  const Case cases[] = {
+      {dir.File("plat.dxf") + std::string(1, '\0') + "junk", "holds a NUL character after " + dir.File("plat.dxf")},
+      {std::string(1, '\0') + dir.File("plat.dxf"), "holds a NUL character"},
+      {dir.File(std::string(5000, 'a')), "File name too long"},
+      {dir.File(std::string(600000, 'b')), "File name too long"},
+  };
+  for (const Case& c : cases) {
+    const long asked = ReadsAsked();
+    Drawing d;
+    const auto error = ReadDrawing(c.name, d);
+    ASSERT_TRUE(error) << c.says;
+    EXPECT_EQ(error->number, kErrFileNotFound);
+    EXPECT_NE(error->description.find(c.says), std::string::npos) << error->description.substr(0, 300);
+    EXPECT_LT(error->description.size(), 1000u);
+    std::vector<Layer> layers;
+    EXPECT_TRUE(ReadLayers(c.name, layers));
+    EXPECT_TRUE(d.entities.empty());
+    EXPECT_EQ(ReadsAsked(), asked);
+  }
+}
+
 // A DXF cut off half way, as an interrupted copy leaves it: the entities
 // before the cut would read, but a part of a plat must not pass for all of
 // it.
