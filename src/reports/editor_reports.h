@@ -27,6 +27,9 @@ class EditorReportHost : public ReportEditor {
   EditorFigures Figures() const override;
   forms::PictureBox& Picture() override { return e_.picParcel; }
   void Drawing() override { e_.Drawing(); }
+  void EndPrintRun() override {
+    if (e_.GrabMode()) e_.ClearEditor();
+  }
 
  private:
   editor::FrmEditor& e_;

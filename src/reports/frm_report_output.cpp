@@ -231,6 +231,7 @@ void FrmReport::PrintPictureReports() {
 
   picture.Move(kept.left, kept.top, kept.width, kept.height);
   picture.SetBackColor(kept.back);
+  editor_.EndPrintRun();
   // The parcel the editor shows now is drawn again at the picture's own
   // size: emptied, the picture would stay white when the editor comes back,
   // with its course numbers where the run's large drawing had put them.

@@ -56,6 +56,10 @@ class ReportEditor {
   virtual forms::PictureBox& Picture() = 0;
   // Draws the shown parcel into the picture at the picture's present size.
   virtual void Drawing() = 0;
+  // After a print run, which loaded the printed parcels into the editor: an
+  // editor in the Grab model is left empty for the next lot again, so that
+  // no course of a printed parcel stays under a new one.
+  virtual void EndPrintRun() = 0;
 };
 
 }  // namespace korvalo::reports

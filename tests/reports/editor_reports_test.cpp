@@ -163,6 +163,12 @@ TEST_F(EditorReportsTest, LotsSavedInTheGrabModelAreAllInThePictureReport) {
     forms::testing::UserClick(reports->Window().cmdPrint);
     EXPECT_EQ(prompts.Pending(), 0);
     forms::testing::UserClick(reports->Window().cmdClose);
+    // The Grab model's form is empty again for the next lot: no course of
+    // the last parcel printed stays on the grid.
+    EXPECT_TRUE(realEditor->GrabMode());
+    EXPECT_EQ(realEditor->txtParcel.Text(), "");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(realEditor->txtBearingLine(k).Text(), "") << k;
+    EXPECT_EQ(realEditor->CurrentParcelID, 0);
     return listed;
   };
   typeAndSave("M1");

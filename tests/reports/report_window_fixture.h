@@ -75,6 +75,7 @@ class FakeEditor : public ReportEditor {
   }
   EditorFigures Figures() const override { return shown ? shown->figures : EditorFigures{}; }
   forms::PictureBox& Picture() override { return picture; }
+  void EndPrintRun() override { ++printRunsEnded; }
   void Drawing() override {
     ++drawings;
     picture.Drawing().Clear();
@@ -89,6 +90,7 @@ class FakeEditor : public ReportEditor {
   std::vector<std::string> loaded;  // names, in the order they were loaded
   int drawings = 0;
   int refills = 0;
+  int printRunsEnded = 0;
   bool editing = false;
   int savedTop = 900;
   int savedLeft = 600;
