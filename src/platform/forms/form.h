@@ -265,9 +265,9 @@ class Menu : public MenuEvents {
   void JoinArray(const MenuEvents* handlers, int index);
   const MenuEvents& Handlers() const { return arrayHandlers_ ? *arrayHandlers_ : *this; }
   void* SubMenu();  // the menu widget holding the items, made on first use
-  // Items shown in groups: items_[at] put into the menus
-  // on screen after it was inserted into items_, taken out before it is
-  // erased, and the menu shown unbroken again once it is short.
+  // Items shown in groups: items_[at] is put into the menus on screen after
+  // it was inserted into items_ and taken out before it is erased; the menu
+  // is shown unbroken again once it is short.
   struct Group;
   struct Groups;
   void ShowItem(std::size_t at);
