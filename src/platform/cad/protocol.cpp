@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -110,16 +109,8 @@ bool ProcessRunning(long long pid) {
   return close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'Z';
 }
 
-static_assert(kLongestPath == PATH_MAX);
-
 std::optional<NameFault> FileNameFault(const std::string& path) {
-  if (path.find('\0') != std::string::npos) {
-    return NameFault{kBadFileName, "The file name is not valid: it holds a NUL character"};
-  }
-  // Worded as the drawing reader tells a name the system finds too long.
-  if (path.size() >= kLongestPath) {
-    return NameFault{kBadFileName, std::string("The file cannot be opened (") + std::strerror(ENAMETOOLONG) + ")"};
-  }
+  if (std::optional<std::string> reason = UnopenableFileName(path)) return NameFault{kBadFileName, std::move(*reason)};
   return std::nullopt;
 }
 

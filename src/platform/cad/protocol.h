@@ -41,6 +41,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include "common/file_names.h"
+
 namespace korvalo::cad::wire {
 
 // Failure numbers of the link itself (the members' own failures carry the
@@ -81,7 +83,7 @@ inline constexpr long long kMostUnread = 4LL << 20;
 // failure carries kBadFileName and the reason alone, as every answer of
 // KorvaloDraw does: the side that shows it names the file once.
 inline constexpr long kBadFileName = 53;  // the number of a drawing file not found
-inline constexpr std::size_t kLongestPath = 4096;  // the system's PATH_MAX, its end included
+inline constexpr std::size_t kLongestPath = korvalo::kLongestPath;
 struct NameFault {
   long number;
   std::string reason;

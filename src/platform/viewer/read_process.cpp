@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_names.h"
 #include "platform/viewer/drawing_transfer.h"
 #include "platform/viewer/memory_backing.h"
 #include "platform/viewer/reader.h"
@@ -367,22 +368,17 @@ KeptReader& Kept() {
 
 std::atomic<long> g_readsAsked{0};
 
-// The longest file name the system opens, terminator included.
-constexpr std::size_t kLongestPath = 4096;
-
 // A name that no file of the system can have is refused before the reader
 // is asked: a NUL would end the name early, at another file's name, and a
-// name longer than the system's limit would be cut by the request.
+// name longer than the system's limit would be cut by the request. The
+// message names what can be shown of it.
 std::optional<ReadError> NameFault(const std::string& path) {
+  const std::optional<std::string> reason = UnopenableFileName(path);
+  if (!reason) return std::nullopt;
   if (const std::size_t nul = path.find('\0'); nul != std::string::npos) {
-    return ReadError{kErrFileNotFound,
-                     "The file name is not valid: it holds a NUL character after " + path.substr(0, nul)};
+    return ReadError{kErrFileNotFound, *reason + " after " + path.substr(0, nul)};
   }
-  if (path.size() >= kLongestPath) {
-    return ReadError{kErrFileNotFound, "The file cannot be opened (" + std::string(std::strerror(ENAMETOOLONG)) +
-                                           "): " + path.substr(0, 200) + "..."};
-  }
-  return std::nullopt;
+  return ReadError{kErrFileNotFound, *reason + ": " + path.substr(0, 200) + "..."};
 }
 
 ReadResult KeptReaderRead(const char* mode, const std::string& path) {
