@@ -101,21 +101,22 @@ std::optional<double> BearingAngle(const std::u32string& text, const DirectionSe
 // (N or S first, E or W last, in either case) always is, an angle part of
 // degrees, minutes and seconds holding a digit never is, and any other text
 // follows the project's mode.
-bool IsBearingForm(const std::string& compact, const DirectionSettings& settings) {
-  const std::u32string chars = utf8::Decode(compact);
-  if (chars.size() >= 2) {
-    const char32_t ns = utf8::AsciiUpper(chars.front());
-    const char32_t ew = utf8::AsciiUpper(chars.back());
-    if ((ns == U'N' || ns == U'S') && (ew == U'E' || ew == U'W')) return true;
+// `chars` are the characters of `compact`.
+bool IsBearingForm(const std::u32string& chars, const std::string& compact, const DirectionSettings& settings) {
+  if (chars.size() >= 2 &&
+      QuadrantAngle(utf8::AsciiUpper(chars.front()), utf8::AsciiUpper(chars.back()), 0.0).has_value()) {
+    return true;
   }
   DmsParts parts;
   if (HasDigit(compact) && SplitDMS(compact, parts, settings)) return false;
   return settings.bearing;
 }
 
-// The reading of a direction without blanks in the form `bearing` names.
-std::optional<double> AngleInForm(const std::string& compact, bool bearing, const DirectionSettings& settings) {
-  if (bearing) return BearingAngle(utf8::Decode(compact), settings);
+// A direction without blanks, read in the form it is written, or in the
+// project's mode alone when `inMode`.
+std::optional<double> ReadCompact(const std::string& compact, bool inMode, const DirectionSettings& settings) {
+  const std::u32string chars = utf8::Decode(compact);
+  if (inMode ? settings.bearing : IsBearingForm(chars, compact, settings)) return BearingAngle(chars, settings);
   const auto a = ReadDegrees(compact, settings);
   if (!a) return std::nullopt;
   return 450.0 - *a;
@@ -124,13 +125,12 @@ std::optional<double> AngleInForm(const std::string& compact, bool bearing, cons
 // The general reading of a direction over its characters, in the form it is
 // written.
 std::optional<double> GeneralAngle(std::string_view text, const DirectionSettings& settings) {
-  const std::string compact = utf8::RemoveBlanks(text);
-  return AngleInForm(compact, IsBearingForm(compact, settings), settings);
+  return ReadCompact(utf8::RemoveBlanks(text), false, settings);
 }
 
 // The reading in the project's mode alone, whatever the form.
 std::optional<double> ModeAngle(std::string_view text, const DirectionSettings& settings) {
-  return AngleInForm(utf8::RemoveBlanks(text), settings.bearing, settings);
+  return ReadCompact(utf8::RemoveBlanks(text), true, settings);
 }
 
 // Walks an angle part from its last character to its first and puts every
@@ -383,7 +383,8 @@ std::optional<double> ReadDirectionAngleByCharacters(std::string_view text,
 
 DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings& settings) {
   DirectionSettings reading = settings;
-  reading.bearing = IsBearingForm(utf8::RemoveBlanks(text), settings);
+  const std::string compact = utf8::RemoveBlanks(text);
+  reading.bearing = IsBearingForm(utf8::Decode(compact), compact, settings);
   return reading;
 }
 

@@ -62,9 +62,10 @@ std::string StoredParcelName(std::string_view typed);
 std::vector<int> StoredRowNumbers(const std::vector<geometry::CourseRow>& rows, int courseLimit);
 
 // The courses stored for a grid: the rows StoredRowNumbers gives, RowNo
-// their grid row (so an incomplete row in the middle leaves a gap). Arc rows carry their non-tangent flag when `withNonTang`; line rows
-// never do. No value, and `problem` says why, when a length of a stored row
-// does not read as a number.
+// their grid row (so an incomplete row in the middle leaves a gap). Arc rows
+// carry their non-tangent flag when `withNonTang`; line rows never do. No
+// value, and `problem` says why, when a length of a stored row does not read
+// as a number.
 std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<geometry::CourseRow>& rows,
                                                         const std::vector<bool>& nonTangFlags, int courseLimit,
                                                         bool withNonTang, std::string* problem = nullptr);
