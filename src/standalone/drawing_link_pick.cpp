@@ -58,7 +58,10 @@ std::string DrawingLink::CapacityMessage() const {
 
 // --- the focus record ----------------------------------------------------------
 
-void DrawingLink::FollowEditor(StandaloneEditor* editor) { focus_ = editor; }
+void DrawingLink::FollowEditor(StandaloneEditor* editor) {
+  focus_ = editor;
+  placedNumber_.reset();
+}
 
 StandaloneEditor& DrawingLink::Focus() const {
   if (!focus_) throw RuntimeError(kErrInvalidProcedureCall, "No editor to place the picked text in");
