@@ -121,8 +121,7 @@ void GrabSteps::Pick() {
 }
 
 bool GrabSteps::IsDirection(const std::string& token) const {
-  std::string copy = token;
-  return geometry::IsValidDirection(copy, CurrentDirectionSettings());
+  return geometry::IsPickedDirection(token, CurrentDirectionSettings());
 }
 
 bool GrabSteps::IsDirectionAmongValues(const std::string& token) const {
@@ -142,7 +141,7 @@ std::string GrabSteps::TakeToken(PickTokenKind kind) {
     picked_->pop_front();
     switch (kind) {
       case kTakeDirection:
-        if (geometry::IsValidDirection(token, settings)) return token;
+        if (geometry::IsPickedDirection(token, settings)) return token;
         break;
       case kTakeNumber:
         // An angle or a fraction is no number: its digits never make a

@@ -1,5 +1,8 @@
 #include "geometry/tokens.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "common/drawing_text.h"
 #include "common/utf8.h"
 
@@ -17,8 +20,22 @@ struct Symbol {
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-// The typographic minute and second marks read as the plain ones.
+// A digit as a fraction may write it: plain, raised (¹ ² ³ ⁰ ⁴-⁹) or
+// lowered (₀-₉).
+bool IsFractionDigit(char32_t c) {
+  return IsDigit(c) || c == U'\u00B9' || c == U'\u00B2' || c == U'\u00B3' || c == U'\u2070' ||
+         (c >= U'\u2074' && c <= U'\u2079') || (c >= U'\u2080' && c <= U'\u2089');
+}
+
+// The characters keyboards and fonts give for the degree sign: the
+// masculine ordinal º (U+00BA), the ring above ˚ (U+02DA) and the ring
+// operator ∘ (U+2218).
+bool IsDegreeLookAlike(char32_t c) { return c == U'\u00BA' || c == U'\u02DA' || c == U'\u2218'; }
+
+// The typographic minute and second marks read as the plain ones, and the
+// look-alike degree marks as the degree sign.
 char32_t PlainMark(char32_t c) {
+  if (IsDegreeLookAlike(c)) return utf8::kDegreeSign;
   switch (c) {
     case U'\u2019':  // right single quotation mark
     case U'\u2032':  // prime
@@ -30,6 +47,11 @@ char32_t PlainMark(char32_t c) {
       return c;
   }
 }
+
+// A foot mark: "'" or a typographic one read as it.
+bool IsFootMark(char32_t c) { return PlainMark(c) == U'\''; }
+// An inch mark: '"' or a typographic one read as it.
+bool IsInchMark(char32_t c) { return PlainMark(c) == U'"'; }
 
 std::u32string PlainMarks(std::u32string_view text) {
   std::u32string out(text);
@@ -214,12 +236,16 @@ bool IsDirectionOfEitherMode(const std::string& text, const std::string& degreeS
          IsValidDirection(azimuth, DirectionSettings{false, degreeSymbol});
 }
 
+bool IsFeetAndInchesText(std::u32string_view text);
+
 // A word as a token: written with the plain marks when so it is a valid
 // direction, and turned round when the settings reverse directions and it is
-// a valid direction of their mode.
+// a valid direction of their mode. A length in feet and inches is neither.
 std::string WordToken(std::u32string_view word, const TokenSettings& settings) {
   std::string token = utf8::Encode(word);
-  if (const std::u32string plain = PlainMarks(word); plain != word) {
+  const std::u32string plain = PlainMarks(word);
+  if (IsFeetAndInchesText(plain)) return token;
+  if (plain != word) {
     std::string probe = utf8::Encode(plain);
     if (IsDirectionOfEitherMode(probe, settings.degreeSymbol)) token = std::move(probe);
   }
@@ -254,25 +280,106 @@ bool IsWholeNumber(std::u32string_view word) {
 
 // Whether a word begins with a fraction: a fraction character such as "½",
 // or digits, a fraction slash and a digit, as "1/2'" and a stacked "\S1/2;"
-// read.
+// read; the digits plain, raised or lowered ("¹⁄₂").
 bool BeginsWithFraction(std::u32string_view word) {
   if (word.empty()) return false;
   if (IsFractionCharacter(word.front())) return true;
   std::size_t i = 0;
-  while (i < word.size() && IsDigit(word[i])) ++i;
-  return i > 0 && i + 1 < word.size() && IsFractionSlash(word[i]) && IsDigit(word[i + 1]);
+  while (i < word.size() && IsFractionDigit(word[i])) ++i;
+  return i > 0 && i + 1 < word.size() && IsFractionSlash(word[i]) && IsFractionDigit(word[i + 1]);
+}
+
+// Whether a word is a fraction alone, with a foot or inch mark or none
+// ("1/2'", "½", "¹⁄₂\"").
+bool IsFractionWord(std::u32string_view word) {
+  if (!BeginsWithFraction(word)) return false;
+  std::size_t i = 0;
+  if (IsFractionCharacter(word.front())) {
+    i = 1;
+  } else {
+    while (IsFractionDigit(word[i])) ++i;
+    ++i;  // the slash
+    while (i < word.size() && IsFractionDigit(word[i])) ++i;
+  }
+  while (i < word.size() && (IsFootMark(word[i]) || IsInchMark(word[i]))) ++i;
+  return i == word.size();
+}
+
+// Whether the text is a number of feet: digits (grouped by commas or not,
+// with a decimal part or not), a foot mark and, as "50'-6\"" writes it, a
+// dash or not.
+bool IsFeet(std::u32string_view text) {
+  if (!text.empty() && text.back() == U'-') text.remove_suffix(1);
+  if (text.size() < 2 || !IsFootMark(text.back()) || !IsDigit(text.front())) return false;
+  text.remove_suffix(1);
+  return IsDigit(text.back()) &&
+         std::all_of(text.begin(), text.end(), [](char32_t c) { return IsDigit(c) || c == U',' || c == U'.'; });
+}
+
+// Whether the text is a number of inches: digits of any kind, a decimal
+// part or a fraction, then an inch mark or none ("6\"", "6.5", "61/2\"",
+// "6½\"").
+bool IsInches(std::u32string_view text) {
+  if (!text.empty() && IsInchMark(text.back())) text.remove_suffix(1);
+  if (text.empty() || (!IsFractionDigit(text.front()) && !IsFractionCharacter(text.front()))) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char32_t c) { return IsFractionDigit(c) || IsFractionMark(c) || c == U'.' || c == U','; });
+}
+
+// Whether a text without blanks is a length in feet and inches: feet, then
+// inches ("50'6\"", "50'-6", "50'-61/2\""). Its digits are no one number.
+bool IsFeetAndInchesText(std::u32string_view text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (!IsFootMark(text[i])) continue;
+    std::size_t feetEnd = i + 1;
+    if (text[feetEnd] == U'-') ++feetEnd;
+    return IsFeet(text.substr(0, feetEnd)) && IsInches(text.substr(feetEnd));
+  }
+  return false;
+}
+
+// Whether a word takes the fraction word after it: a whole number ("50",
+// then "1/2'") or feet and whole inches written without an inch mark
+// ("50'-6", then "1/2\"").
+bool TakesFraction(std::u32string_view word) {
+  return IsWholeNumber(word) || (IsFeetAndInchesText(word) && IsDigit(word.back()));
 }
 
 // Appends the words of a text as tokens. A whole number and the fraction
 // word right after it ("50 1/2'", "50 ½") are one mixed number, written as
 // one token without the blank, as "50\S1/2;" reads: it holds a fraction, so
 // it is no value, and neither its whole part nor its fraction is placed.
+// Feet and the inches after them ("50' 6\"", "50' - 6 1/2\"") are one token
+// in the same way, a length in feet and inches, which is no value either;
+// inches without an inch mark join whole feet only ("50' 6", not "100.00'
+// 5").
 void AppendWordTokens(std::u32string_view text, const TokenSettings& settings, std::vector<std::string>& tokens) {
   const std::vector<std::u32string_view> words = Words(text);
-  for (std::size_t k = 0; k < words.size(); ++k) {
+  // The word at k, joined with the fraction word after it when it takes
+  // one; next is the index after what was taken.
+  const auto mixed = [&words](std::size_t k, std::size_t& next) {
     std::u32string word(words[k]);
-    if (k + 1 < words.size() && IsWholeNumber(words[k]) && BeginsWithFraction(words[k + 1])) word += words[++k];
+    next = k + 1;
+    if (next < words.size() && TakesFraction(words[k]) && BeginsWithFraction(words[next])) word += words[next++];
+    return word;
+  };
+  for (std::size_t k = 0; k < words.size();) {
+    std::size_t next = 0;
+    std::u32string word = mixed(k, next);
+    if (IsFeet(word) && next < words.size()) {
+      std::u32string joined = word;
+      std::size_t at = next;
+      if (words[at] == U"-" && at + 1 < words.size()) joined += words[at++];
+      std::size_t after = 0;
+      joined += mixed(at, after);
+      const bool wholeFeet = std::none_of(word.begin(), word.end(), [](char32_t c) { return c == U'.'; });
+      if (IsFeetAndInchesText(joined) && (IsInchMark(joined.back()) || wholeFeet)) {
+        word = std::move(joined);
+        next = after;
+      }
+    }
     tokens.push_back(WordToken(word, settings));
+    k = next;
   }
 }
 
@@ -400,7 +507,28 @@ std::string CleanPickedText(std::string_view text) {
 
 void AppendTextTokens(std::string_view pickedText, const TokenSettings& settings,
                       std::vector<std::string>& tokens) {
-  for (const std::u32string& line : CleanLines(pickedText)) AppendLineTokens(line, settings, tokens);
+  for (const std::u32string& line : CleanLines(pickedText)) {
+    std::vector<std::string> lineTokens;
+    AppendLineTokens(line, settings, lineTokens);
+    if (!tokens.empty() && CompletesWholeNumber(tokens.back(), lineTokens)) {
+      tokens.back() += lineTokens.front();
+    } else {
+      tokens.insert(tokens.end(), std::make_move_iterator(lineTokens.begin()),
+                    std::make_move_iterator(lineTokens.end()));
+    }
+  }
+}
+
+bool CompletesWholeNumber(std::string_view previous, const std::vector<std::string>& textTokens) {
+  return textTokens.size() == 1 && IsWholeNumber(utf8::Decode(previous)) &&
+         IsFractionWord(utf8::Decode(textTokens.front()));
+}
+
+bool IsFeetAndInches(std::string_view token) { return IsFeetAndInchesText(utf8::Decode(token)); }
+
+bool IsPickedDirection(std::string_view token, const DirectionSettings& settings) {
+  std::string copy(token);
+  return IsValidDirection(copy, settings) && !IsFeetAndInches(token);
 }
 
 std::vector<std::string> TextsToTokens(const std::vector<std::string>& pickedTexts,
@@ -418,14 +546,14 @@ bool HoldsAngleOrFraction(std::string_view token, std::string_view degreeSymbol)
   const std::u32string code = utf8::Decode(degreeSymbol);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t c = text[i];
-    if (c == utf8::kDegreeSign || c == utf8::kOldDegreeSign || IsFractionMark(c)) return true;
+    if (c == utf8::kDegreeSign || c == utf8::kOldDegreeSign || IsDegreeLookAlike(c) || IsFractionMark(c)) return true;
     if (CodeAt(text, i, code) || CodeAt(text, i, kDrawingCode)) return true;
   }
   return false;
 }
 
 bool IsValueToken(std::string_view token, std::string_view degreeSymbol) {
-  return HasDigit(token) && !HoldsAngleOrFraction(token, degreeSymbol);
+  return HasDigit(token) && !HoldsAngleOrFraction(token, degreeSymbol) && !IsFeetAndInches(token);
 }
 
 }  // namespace korvalo::geometry

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,13 @@ class DrawingLink : public ViewerLink {
   void MoveFocus(forms::TextBox& box);
   forms::TextBox* NumberFieldAt(int row, int position);
   void PlaceTokens(const std::vector<std::string>& tokens);
+  // The box the focus record (row, field) names; null for none.
+  forms::TextBox* FocusedBox(int row, int field);
+  // Empties the box the last press's whole number went into, as a mixed
+  // number (that number and the fraction pressed now) gives no length: a
+  // line row it made a curve is a line again, and the focus is back where
+  // it was before that number.
+  void TakeBackWholeNumber();
   void GotoFocusLine();
 
   editor::FrmEditor& editor_;
@@ -150,6 +158,20 @@ class DrawingLink : public ViewerLink {
     double x, y;
   };
   std::deque<Press> waiting_;
+  // A whole number the last press ended with, placed in a length box: a
+  // text that is only a fraction pressed next completes it.
+  struct PlacedNumber {
+    std::string token;               // as picked
+    forms::TextBox* box = nullptr;   // the box it went into
+    std::string text;                // what that box was given
+    int toggledRow = -1;             // 0-based line row it made a curve, or -1
+    int focusRow = 0, focusField = 0;  // the focus record before it
+  };
+  std::optional<PlacedNumber> placedNumber_;
+  // Set by PlaceToken when it writes a number into a length box: the box
+  // and the row it turned into a curve (-1 none).
+  forms::TextBox* numberBox_ = nullptr;
+  int toggledRow_ = -1;
 
   // Views waiting for the end of the turn, index 0 viewer 1, with the
   // project they belong to.

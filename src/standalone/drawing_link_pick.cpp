@@ -22,10 +22,7 @@ using namespace forms;
 
 namespace {
 
-bool IsDirection(const std::string& token) {
-  std::string copy = token;
-  return geometry::IsValidDirection(copy, ProjectDirections());
-}
+bool IsDirection(const std::string& token) { return geometry::IsPickedDirection(token, ProjectDirections()); }
 
 // Whether a token has something for a course: digits other than a lone 0,
 // in a valid direction or a value; an angle that is no direction and a
@@ -61,7 +58,10 @@ std::string DrawingLink::CapacityMessage() const {
 
 // --- the focus record ----------------------------------------------------------
 
-void DrawingLink::FollowEditor(StandaloneEditor* editor) { focus_ = editor; }
+void DrawingLink::FollowEditor(StandaloneEditor* editor) {
+  focus_ = editor;
+  placedNumber_.reset();
+}
 
 StandaloneEditor& DrawingLink::Focus() const {
   if (!focus_) throw RuntimeError(kErrInvalidProcedureCall, "No editor to place the picked text in");
@@ -151,6 +151,11 @@ int DrawingLink::PlaceToken(std::string& token) {
     }
     return 0;
   };
+  // A number written into a length box, noted for a fraction pressed next.
+  const auto setNumber = [&](TextBox& box) {
+    box.SetText(geometry::NumericText(token));
+    numberBox_ = &box;
+  };
   // A number where a direction is expected closes the course before as a curve.
   const auto numberAtDirection = [&]() -> int {
     const int r = focusRow() - 1;
@@ -160,7 +165,8 @@ int DrawingLink::PlaceToken(std::string& token) {
     }
     if (lineRow(r - 1)) {
       e.ToggleLineCurve(r - 1);
-      if (TextBox* box = NumberFieldAt(r - 1, 3)) box->SetText(geometry::NumericText(token));
+      toggledRow_ = r - 1;
+      if (TextBox* box = NumberFieldAt(r - 1, 3)) setNumber(*box);
       if (TextBox* box = NumberFieldAt(r - 1, 4)) MoveFocus(*box);
     }
     return 0;
@@ -179,7 +185,7 @@ int DrawingLink::PlaceToken(std::string& token) {
     }
     TextBox* box = NumberFieldAt(r, field);
     if (!box) return 0;
-    box->SetText(geometry::NumericText(token));
+    setNumber(*box);
     if (field >= 4) {
       if (focusRow() > limit - 1) return 1;
       nextDirection(focusRow());
@@ -204,12 +210,13 @@ int DrawingLink::PlaceToken(std::string& token) {
     // A second number after the last row's distance: the row is a curve and
     // the number its value at order position 3.
     FocusArcEntryField();
+    toggledRow_ = limit - 1;
     // The number goes to order position 3 even when its box could not take
     // the focus.
     focus.FocusField = 3;
     return arcRow();
   }
-  e.txtDistanceLine(r).SetText(geometry::NumericText(token));
+  setNumber(e.txtDistanceLine(r));
   if (focusRow() > limit - 1) {
     // No next row: the focus stays on the distance, past it.
     focus.FocusField += 1;
@@ -220,15 +227,60 @@ int DrawingLink::PlaceToken(std::string& token) {
 }
 
 void DrawingLink::PlaceTokens(const std::vector<std::string>& tokens) {
+  placedNumber_.reset();
   if (!focus_) return;
   for (std::string token : tokens) {
+    // Only the last token, when it is a number placed in a length box, is
+    // noted for a fraction pressed next.
+    placedNumber_.reset();
     if (token.empty()) continue;
     if (focus_->FocusRow != 0 && !HoldsCourseValue(token)) continue;
-    if (PlaceToken(token) == 1) {
+    PlacedNumber placed;
+    placed.token = token;
+    placed.focusRow = focus_->FocusRow;
+    placed.focusField = focus_->FocusField;
+    numberBox_ = nullptr;
+    toggledRow_ = -1;
+    const int result = PlaceToken(token);
+    if (numberBox_) {
+      placed.box = numberBox_;
+      placed.text = numberBox_->Text();
+      placed.toggledRow = toggledRow_;
+      placedNumber_ = std::move(placed);
+    }
+    if (result == 1) {
       MsgBox(CapacityMessage(), vbOKOnly, "");
       return;
     }
   }
+}
+
+TextBox* DrawingLink::FocusedBox(int row, int field) {
+  if (row == 0) return &editor_.txtParcel;
+  const int r = row - 1;
+  if (r < 0 || r >= Program().CourseLimit) return nullptr;
+  if (editor_.frameLine(r).Visible()) {
+    if (field == 1) return &editor_.txtBearingLine(r);
+    if (field == 2) return &editor_.txtDistanceLine(r);
+    return nullptr;
+  }
+  if (field == 1) return &editor_.txtBearingArc(r);
+  return NumberFieldAt(r, field);
+}
+
+void DrawingLink::TakeBackWholeNumber() {
+  const PlacedNumber placed = *placedNumber_;
+  placedNumber_.reset();
+  // A box changed since (typed into, or emptied) is the user's.
+  if (placed.box->Text() != placed.text) return;
+  placed.box->SetText("");
+  if (placed.toggledRow >= 0 && !editor_.frameLine(placed.toggledRow).Visible()) {
+    editor_.ToggleLineCurve(placed.toggledRow);
+  }
+  if (TextBox* box = FocusedBox(placed.focusRow, placed.focusField)) MoveFocus(*box);
+  StandaloneEditor& focus = Focus();
+  focus.FocusRow = placed.focusRow;
+  focus.FocusField = placed.focusField;
 }
 
 // --- picking ------------------------------------------------------------------------
@@ -292,9 +344,18 @@ void DrawingLink::ViewerMouseDown(int k, int button, double x, double y) {
   }
   v.ViewerRegen(1);
   const std::vector<std::string> tokens = geometry::ViewerTextToTokens(text, button, ProjectDirections());
+  // A text that is only a fraction completes the whole number picked right
+  // before it: the two are one mixed number, which gives no length.
+  std::deque<std::string>& grabbed = Standalone().GrabbedTokens;
   if (GrabMode) {
-    for (const std::string& t : tokens)
-      if (!t.empty()) Standalone().GrabbedTokens.push_back(t);
+    if (!grabbed.empty() && geometry::CompletesWholeNumber(grabbed.back(), tokens)) {
+      grabbed.back() += tokens.front();
+    } else {
+      for (const std::string& t : tokens)
+        if (!t.empty()) grabbed.push_back(t);
+    }
+  } else if (placedNumber_ && geometry::CompletesWholeNumber(placedNumber_->token, tokens)) {
+    TakeBackWholeNumber();
   } else {
     PlaceTokens(tokens);
   }

@@ -293,6 +293,10 @@ TEST_F(GrabTest, AValueWithAFootOrInchMarkIsNoAzimuth) {
   };
   const std::vector<Case> cases = {
       {"azimuth, feet", false, "50'", "50", ""},
+      // Feet and inches are one length that no box takes, never an azimuth.
+      {"azimuth, feet and inches", false, "50' 6\"", "", ""},
+      {"azimuth, feet and inches in one word", false, "50'6\"", "", ""},
+      {"bearing, feet and inches", true, "50'-6\"", "", ""},
       {"azimuth, feet below one minute", false, "59'", "59", ""},
       {"azimuth, inches", false, "45\"", "45", ""},
       {"azimuth, degree code", false, "12%%d30'", "", "12\u00B030'"},
@@ -359,13 +363,16 @@ TEST_F(GrabTest, AnglesAndFractionsAreNoLengths) {
     SCOPED_TRACE(c.text);
     Program().ProjectSettings.DegreeSymbol = k.degreeCode;
     editor->ClearEditor();
-    cad.ScriptSelection({{"AcDbText", "N10\u00B00'0\"E"}, {"AcDbMText", c.text}});
+    std::vector<cad::testing::FakeEntity> selection = {{"AcDbText", "N10\u00B00'0\"E"}, {"AcDbMText", c.text}};
+    if (!c.then.empty()) selection.push_back({"AcDbMText", c.then});
+    cad.ScriptSelection(selection);
     UserDoubleClick(editor->txtBearingLine(0));
     EXPECT_TRUE(editor->frameLine(0).Visible());
     EXPECT_EQ(editor->txtBearingLine(0).Text(), Shown(10));
     EXPECT_EQ(editor->txtDistanceLine(0).Text(), c.distance);
     EXPECT_EQ(editor->txtBearingLine(1).Text(), c.next);
-    EXPECT_EQ(editor->txtDistanceLine(1).Text(), "");
+    EXPECT_EQ(editor->txtDistanceLine(1).Text(), c.nextDistance);
+    EXPECT_TRUE(editor->frameLine(1).Visible());
   }
   Program().ProjectSettings.DegreeSymbol = "%%D";
 
@@ -393,6 +400,30 @@ TEST_F(GrabTest, AnglesAndFractionsAreNoLengths) {
   EXPECT_EQ(editor->txtBearingLine(1).Text(), "S70\u00B040'48\"E");
   EXPECT_EQ(editor->txtDistanceLine(1).Text(), "153.55");
   EXPECT_EQ(editor->txtBearingLine(2).Text(), "");
+}
+
+// One selection of a whole lot's labels: the fraction drawn after its whole
+// number, feet and inches, and a bearing written with the masculine ordinal
+// for its degree sign. No box gets a length its text does not hold, every
+// row stays a line, and the bearing is placed with the degree sign.
+TEST_F(GrabTest, APickOfFractionsFeetAndInchesAndALookAlikeDegreeMarkPlacesNoWrongLength) {
+  OpenForGrab();
+  editor->ClearEditor();
+  cad.ScriptSelection({{"AcDbText", "N10\u00B000'00\"E"},
+                       {"AcDbText", "50"},
+                       {"AcDbText", "1/2'"},
+                       {"AcDbMText", "N20\u00B000'00\"E 50' 6\""},
+                       {"AcDbText", "N30\u00BA00'00\"E 60.00'"}});
+  UserDoubleClick(editor->txtBearingLine(0));
+  const char* rows[][2] = {
+      {"N10\u00B000'00\"E", ""}, {"N20\u00B000'00\"E", ""}, {"N30\u00B000'00\"E", "60.00"}, {"", ""}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(editor->frameLine(k).Visible());
+    EXPECT_EQ(editor->txtBearingLine(k).Text(), rows[k][0]);
+    EXPECT_EQ(editor->txtDistanceLine(k).Text(), rows[k][1]);
+  }
+  EXPECT_TRUE(boxes.empty()) << boxes.front().text;
 }
 
 // Typographic minute and second marks, as drawings of code page 1252 write

@@ -118,11 +118,36 @@ const TokenCase kTokenCases[] = {
     {"50 \u00BD", {"50\u00BD"}},
     {"1,050 3\u20448 7 1\u22154\"", {"1,0503\u20448", "71\u22154\""}},
     {"5 1/2 1/4 N45%%D30'15\"E", {"51/2", "1/4", "N45%%D30'15\"E"}},
-    // A number followed by another word, a slash without a fraction and a
-    // fraction on the next line stay apart.
+    // A fraction in raised and lowered digits, with the fraction slash or
+    // "/", is a fraction as well.
+    {"50 \u00B9\u2044\u2082'", {"50\u00B9\u2044\u2082'"}},
+    {"N45%%d30'15\" E 50 \u00B9/\u2082'", {"N45%%d30'15\"E", "50\u00B9/\u2082'"}},
+    {"7 \u00B3\u2044\u2081\u2086\"", {"7\u00B3\u2044\u2081\u2086\""}},
+    // A line that is only a fraction completes the whole number that ends the
+    // line before it, as a text of its own does.
+    {"50\\P1/2", {"501/2"}},
+    {"L=50\\P\u00BD'", {"L", "50\u00BD'"}},
+    // Feet and the inches after them are one token: a length in feet and
+    // inches, with or without a dash, the inches whole, decimal or with a
+    // fraction.
+    {"N20%%d00'00\" E 50' 6\"", {"N20%%d00'00\"E", "50'6\""}},
+    {"50' - 6 1/2\" 7", {"50'-61/2\"", "7"}},
+    {"50'-6 1/2\"", {"50'-61/2\""}},
+    {"1,050.5'- 6.25\"", {"1,050.5'-6.25\""}},
+    {"50\u2032 6\u2033", {"50\u20326\u2033"}},
+    // Inches without their mark follow whole feet only.
+    {"50' 6", {"50'6"}},
+    {"50' 6 \u00BD", {"50'6\u00BD"}},
+    {"100.00' 5", {"100.00'", "5"}},
+    // A number followed by another word, a slash without a fraction, a line
+    // that holds more than a fraction, feet without inches and inches
+    // without feet stay apart.
     {"50 FT 1/2", {"50", "FT", "1/2"}},
     {"50 1/ 2", {"50", "1/", "2"}},
-    {"50\\P1/2", {"50", "1/2"}},
+    {"50\\P1/2 MILE", {"50", "1/2", "MILE"}},
+    {"50.5\\P1/2", {"50.5", "1/2"}},
+    {"50' N", {"50'", "N"}},
+    {"50 6\"", {"50", "6\""}},
 };
 
 TEST(TokensTest, PickedTextsGiveTheirTokens) {
@@ -138,8 +163,36 @@ TEST(TokensTest, TextsAreTokenisedInOrderIntoOneCollection) {
   const Tokens tokens =
       TextsToTokens({"LOT 12", "", "N 45%%D30'15\"E", "=", "100.00"}, TokenSettings{});
   EXPECT_EQ(tokens, (Tokens{"LOT", "12", "", "N45%%D30'15\"E", "100.00"}));
-  // A number and a fraction in two texts are no mixed number.
-  EXPECT_EQ(TextsToTokens({"50", "1/2"}, TokenSettings{}), (Tokens{"50", "1/2"}));
+}
+
+// A whole number and a text that is only a fraction picked right after it
+// are one mixed number, as plats draw the fraction apart; anything else
+// after the number stays apart.
+TEST(TokensTest, AFractionPickedAfterAWholeNumberCompletesIt) {
+  struct Case {
+    std::vector<std::string> texts;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {{"50", "1/2'"}, {"501/2'"}},
+      {{"N10%%d00'00\"E", "50", "1/2'"}, {"N10%%d00'00\"E", "501/2'"}},
+      {{"N10%%d00'00\" E 1,050", "\\S1/2;'"}, {"N10%%d00'00\"E", "1,0501/2'"}},
+      {{"50", "\u00BD"}, {"50\u00BD"}},
+      {{"50", "\u00B9\u2044\u2082'"}, {"50\u00B9\u2044\u2082'"}},
+      {{"50", "1/2", "1/4"}, {"501/2", "1/4"}},
+      {{"50", "1/2 MILE"}, {"50", "1/2", "MILE"}},
+      {{"50.5", "1/2"}, {"50.5", "1/2"}},
+      {{"50'", "1/2"}, {"50'", "1/2"}},
+      {{"50", "", "1/2"}, {"50", "", "1/2"}},
+      {{"50", "12"}, {"50", "12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.texts.back());
+    EXPECT_EQ(TextsToTokens(c.texts, TokenSettings{}), c.tokens);
+    Tokens tokens;
+    for (const std::string& text : c.texts) AppendTextTokens(text, TokenSettings{}, tokens);
+    EXPECT_EQ(tokens, c.tokens);
+  }
 }
 
 struct PatternCase {
@@ -250,6 +303,20 @@ const ViewerCase kViewerCases[] = {
     {"“Lot 5” 100’", true, {"“Lot", "5”", "100’"}, {"“Lot", "5”", "100’"}},
     {"45°30’15” 100", false, {"45°30'15\"", "100"}, {"225°30'15\"", "100"}},
     {"AZ 45° 30′ 15″ 100", false, {"AZ", "45°30'15\"", "100"}, {"AZ", "225°30'15\"", "100"}},
+    // The marks keyboards and fonts give for the degree sign (º U+00BA, ˚
+    // U+02DA, ∘ U+2218) are the degree sign in directions, which are written
+    // with "°"; an angle written with one is found as an angle, and other
+    // words keep them.
+    {"N30º00'00\" E 60.00'", true, {"N30°00'00\"E", "60.00'"}, {"S30°00'00\"W", "60.00'"}},
+    {"N30º00'00\"E", true, {"N30°00'00\"E"}, {"S30°00'00\"W"}},
+    {"S 12˚30'00\" W", true, {"S12°30'00\"W"}, {"N12°30'00\"E"}},
+    {"N 5∘0'0\" E 10", true, {"N5°0'0\"E", "10"}, {"S5°0'0\"W", "10"}},
+    {"LOTE Nº 5 N 1º0'0\" W", true, {"LOTE", "Nº", "5", "N1°0'0\"W"}, {"LOTE", "Nº", "5", "S1°0'0\"E"}},
+    {"Δ=12º30'00\"", true, {"Δ", "12°30'00\""}, {"Δ", "12°30'00\""}},
+    {"AZ 245º30'15\" 100", false, {"AZ", "245°30'15\"", "100"}, {"AZ", "65°30'15\"", "100"}},
+    {"12˚30'00\"", false, {"12°30'00\""}, {"192°30'00\""}},
+    // A length in feet and inches is no azimuth to turn round.
+    {"50' 6\" 10", false, {"50'6\"", "10"}, {"50'6\"", "10"}},
 };
 
 TEST(TokensTest, ViewerPicksInBothModesWithEitherButton) {
@@ -275,6 +342,10 @@ TEST(TokensTest, TypographicMarksAreTheMarksInDirections) {
       {"N 45°30’15” E 100", {"N45°30'15\"E", "100"}},
       {"LOT 5 O’Hara S45%%d30′15″W", {"LOT", "5", "O’Hara", "S45%%d30'15\"W"}},
       {"\u0394 29°39’19”", {"\u0394", "29°39'19\""}},
+      // So are the look-alike degree marks.
+      {"N 30\u00BA00'00\" E 60.00'", {"N30°00'00\"E", "60.00'"}},
+      {"N30\u02DA00'00\"E", {"N30°00'00\"E"}},
+      {"\u0394=12\u00BA30'00\"", {"\u0394", "12°30'00\""}},
   };
   for (const TokenCase& c : cases) {
     Tokens tokens;
@@ -322,11 +393,50 @@ TEST(TokensTest, AnglesAndFractionsAreNoValues) {
       {"7\u20448", false},
       {"1\u22154", false},
       {"\u2157", false},
+      // A look-alike degree mark makes an angle; raised and lowered digits
+      // with a slash a fraction; feet and inches are no one number.
+      {"12\u00BA30'00\"", false},
+      {"5\u02DA", false},
+      {"7\u2218", false},
+      {"\u00B9\u2044\u2082", false},
+      {"50\u00B9/\u2082'", false},
+      {"50'6\"", false},
+      {"50'-61/2\"", false},
+      {"50'-6", false},
+      {"50'6.5", false},
+      {"1,050.5'6.25\"", false},
+      {"50\u20196\u201D", false},
+      {"6\"", true},
+      {"50.5'", true},
       // A direction holds a degree mark: the callers tell it apart first.
       {"N45°30'15\"E", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsValueToken(c.token, c.degreeSymbol), c.value) << c.token << " code " << c.degreeSymbol;
+  }
+}
+
+// A length in feet and inches is no picked direction, although in azimuths
+// "50'6\"" would read as 0°50'06": the pick takes it for the length it is.
+TEST(TokensTest, FeetAndInchesAreNoPickedDirection) {
+  struct Case {
+    const char* token;
+    bool bearing;
+    bool direction;
+  };
+  const Case cases[] = {
+      {"50'6\"", false, false},
+      {"50'-6\"", false, false},
+      {"0'6\"", false, false},
+      {"0°50'6\"", false, true},
+      {"45°30'15\"", false, true},
+      {"50'", false, true},
+      {"N45°30'15\"E", true, true},
+      {"50'6\"", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPickedDirection(c.token, DirectionSettings{c.bearing, "%%D"}), c.direction)
+        << c.token << " bearing=" << c.bearing;
   }
 }
 

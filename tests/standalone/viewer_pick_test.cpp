@@ -1,4 +1,5 @@
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -204,10 +205,15 @@ TEST_F(PickTest, AnglesAndFractionsAreNoLengths) {
   viewer::testing::Pairs entities = Text("A0", "0", 0, 60, 2, 0, "N 10%%D0'0\" E 100");
   const viewer::testing::Pairs whole = viewer::testing::MText("A1", "0", 0, 80, 2, test_data::kWholeCurveLabel);
   entities.insert(entities.end(), whole.begin(), whole.end());
+  // Each part at y 100 + 10 i, the text picked right after it 5 higher.
   for (std::size_t i = 0; i < cases.size(); ++i) {
-    const viewer::testing::Pairs m =
-        viewer::testing::MText("B" + std::to_string(i), "0", 0, 100.0 + 10.0 * i, 2, cases[i].text);
+    const double y = 100.0 + 10.0 * i;
+    const viewer::testing::Pairs m = viewer::testing::MText("B" + std::to_string(i), "0", 0, y, 2, cases[i].text);
     entities.insert(entities.end(), m.begin(), m.end());
+    if (cases[i].then.empty()) continue;
+    const viewer::testing::Pairs then =
+        viewer::testing::MText("C" + std::to_string(i), "0", 0, y + 5.0, 2, cases[i].then);
+    entities.insert(entities.end(), then.begin(), then.end());
   }
   ASSERT_EQ(Load(Dxf("plat.dxf", LayerTable({{"0", 7, 0}}), entities)), 0);
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -218,10 +224,12 @@ TEST_F(PickTest, AnglesAndFractionsAreNoLengths) {
     Place({"N10%%D0'0\"E"});
     ASSERT_EQ(editor->ActiveControl(), &editor->txtDistanceLine(0));
     Press(1, vbLeftButton, 100.0 + 10.0 * i);
+    if (!c.then.empty()) Press(1, vbLeftButton, 105.0 + 10.0 * i);
     EXPECT_TRUE(editor->frameLine(0).Visible());
     EXPECT_EQ(editor->txtDistanceLine(0).Text(), c.distance);
     EXPECT_EQ(editor->txtBearingLine(1).Text(), c.next);
-    EXPECT_EQ(editor->txtDistanceLine(1).Text(), "");
+    EXPECT_EQ(editor->txtDistanceLine(1).Text(), c.nextDistance);
+    EXPECT_TRUE(editor->frameLine(1).Visible());
     EXPECT_EQ(editor->txtParcel.Text(), "");
   }
 
@@ -248,6 +256,84 @@ TEST_F(PickTest, AnglesAndFractionsAreNoLengths) {
   EXPECT_EQ(editor->txtBearingLine(1).Text(), "S70" + kDeg + "40'48\"E");
   EXPECT_EQ(editor->txtDistanceLine(1).Text(), "153.55");
   EXPECT_EQ(editor->txtParcel.Text(), "");
+}
+
+// A text that is only a fraction, pressed right after the whole number it
+// completes, takes that number out of its box again: the mixed number gives
+// no length, as it gives none picked in one text. A line the number made a
+// curve is a line again, and the focus is back where the number found it.
+TEST_F(PickTest, AFractionPressedAfterItsWholeNumberTakesTheNumberBack) {
+  viewer::testing::Pairs entities;
+  const std::pair<double, const char*> texts[] = {
+      {60, "50"}, {70, "1/2'"}, {80, "N20%%d00'00\" E 50' 6\""}, {90, "N30\\U+00BA00'00\"E 60.00'"},
+      {100, "N10%%d00'00\"E"}};
+  for (const auto& [y, text] : texts) {
+    const viewer::testing::Pairs m = viewer::testing::MText("M" + std::to_string(static_cast<int>(y)), "0", 0, y, 2, text);
+    entities.insert(entities.end(), m.begin(), m.end());
+  }
+  ASSERT_EQ(Load(Dxf("lot.dxf", LayerTable({{"0", 7, 0}}), entities)), 0);
+
+  // A lot's labels pressed one after the other.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  for (const double y : {100, 60, 70, 80, 90}) Press(1, vbLeftButton, y);
+  const std::string rows[][2] = {
+      {"N10" + kDeg + "00'00\"E", ""}, {"N20" + kDeg + "00'00\"E", ""}, {"N30" + kDeg + "00'00\"E", "60.00"}, {"", ""}};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_TRUE(editor->frameLine(k).Visible());
+    EXPECT_EQ(editor->txtBearingLine(k).Text(), rows[k][0]);
+    EXPECT_EQ(editor->txtDistanceLine(k).Text(), rows[k][1]);
+  }
+
+  // The number where the next direction is expected made the line before a
+  // curve; its fraction makes it the line it was.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  Place({"N10%%D0'0\"E", "100.00"});
+  ASSERT_EQ(editor->ActiveControl(), &editor->txtBearingLine(1));
+  Press(1, vbLeftButton, 60);
+  ASSERT_FALSE(editor->frameLine(0).Visible());
+  Press(1, vbLeftButton, 70);
+  EXPECT_TRUE(editor->frameLine(0).Visible());
+  EXPECT_EQ(editor->txtBearingLine(0).Text(), "N10" + kDeg + "0'0\"E");
+  EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100.00");
+  EXPECT_EQ(editor->ActiveControl(), &editor->txtBearingLine(1));
+  EXPECT_EQ(policy->FocusRow, 2);
+  EXPECT_EQ(policy->FocusField, 1);
+
+  // The focus goes back to the emptied box, as after the two in one text.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  Place({"N10%%D0'0\"E"});
+  Press(1, vbLeftButton, 60);
+  Press(1, vbLeftButton, 70);
+  EXPECT_EQ(editor->txtDistanceLine(0).Text(), "");
+  EXPECT_EQ(editor->ActiveControl(), &editor->txtDistanceLine(0));
+
+  // A box the user changed in between, and a fraction after something else,
+  // are left as they are.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  Place({"N10%%D0'0\"E"});
+  Press(1, vbLeftButton, 60);
+  editor->txtDistanceLine(0).SetText("50.5");
+  Press(1, vbLeftButton, 70);
+  EXPECT_EQ(editor->txtDistanceLine(0).Text(), "50.5");
+  Press(1, vbLeftButton, 80);
+  Press(1, vbLeftButton, 70);
+  EXPECT_EQ(editor->txtBearingLine(1).Text(), "N20" + kDeg + "00'00\"E");
+  EXPECT_EQ(editor->txtDistanceLine(1).Text(), "");
+
+  // Collected during a grab, the two are one mixed number.
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  link->BeginViewerGrab(editor::GrabField::LineBearing, 0);
+  for (const double y : {100, 60, 70}) Press(1, vbLeftButton, y);
+  EXPECT_EQ(Standalone().GrabbedTokens, (std::deque<std::string>{"N10%%d00'00\"E", "501/2'"}));
+  link->FinishViewerGrab();
+  EXPECT_EQ(editor->txtBearingLine(0).Text(), "N10" + kDeg + "00'00\"E");
+  EXPECT_EQ(editor->txtDistanceLine(0).Text(), "");
 }
 
 // Typographic minute and second marks read as the marks: a bearing written

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <signal.h>
 
+#include "common/utf8.h"
+
 namespace korvalo::cad::wire {
 
 std::optional<std::string> RuntimeFolder(std::string& error) {
@@ -111,6 +113,13 @@ bool ProcessRunning(long long pid) {
 
 std::optional<NameFault> FileNameFault(const std::string& path) {
   if (std::optional<std::string> reason = UnopenableFileName(path)) return NameFault{kBadFileName, std::move(*reason)};
+  if (!utf8::IsWellFormed(path)) return NameFault{kBadFileName, kNoTextName};
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ELOOP) return NameFault{kBadFileName, "The file cannot be opened: its symbolic links form a loop"};
+  } else if (S_ISSOCK(st.st_mode)) {
+    return NameFault{kNotADrawing, "This is not a drawing file but a socket"};
+  }
   return std::nullopt;
 }
 

@@ -78,11 +78,18 @@ inline constexpr long long kMostUnread = 4LL << 20;
 // anything is opened, by both ends alike (the client does not send it, so
 // that a name of any length is told as too long rather than dropping the
 // connection as an over-long call): one holding a NUL, which the system
-// would read cut there and so take for another file, and one of
-// kLongestPath bytes or more, which the system takes for no name. The
-// failure carries kBadFileName and the reason alone, as every answer of
-// KorvaloDraw does: the side that shows it names the file once.
+// would read cut there and so take for another file, one of kLongestPath
+// bytes or more, which the system takes for no name, and one that is no
+// valid text (bytes that are no UTF-8, or on the wire an escaped lone
+// surrogate), which would go out as another name. So is a name the read
+// would tell by another cause than its own: a symbolic link that loops
+// (not "File not found") and a socket (not "No such device or address").
+// The failure carries kBadFileName (kNotADrawing for the socket) and the
+// reason alone, as every answer of KorvaloDraw does: the side that shows it
+// names the file once.
 inline constexpr long kBadFileName = 53;  // the number of a drawing file not found
+inline constexpr long kNotADrawing = 321;  // the drawing reader's number of a file that is no drawing
+inline constexpr const char* kNoTextName = "The file name is not valid: it is no valid text";
 inline constexpr std::size_t kLongestPath = korvalo::kLongestPath;
 struct NameFault {
   long number;

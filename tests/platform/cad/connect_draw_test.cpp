@@ -313,7 +313,8 @@ TEST_F(ConnectDrawTest, APickRefusedWhileAnotherRunsLeavesThatPickItsTexts) {
   second.join();
   ASSERT_FALSE(failed);
   EXPECT_FALSE(refused);
-  EXPECT_EQ(boxes, (std::vector<std::string>{"A selection is already running"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Another program's selection is running in KorvaloDraw: end it there "
+                                             "(Enter or Escape), then pick again"}));
   EXPECT_EQ(a2004Host.restored, 1);
   ASSERT_TRUE(picked);
   EXPECT_EQ(*picked, (std::vector<std::string>{"R", "150.00", "N45%%d30'15\"E", "100.00"}));

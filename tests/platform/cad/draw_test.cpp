@@ -467,6 +467,12 @@ class RawClient {
     if (!socket_.canReadLine()) return std::nullopt;
     return wire::Parse(socket_.readLine().chopped(1));
   }
+  // The number of the object a call hands out, as a text for the next
+  // calls; "-1" when it hands out none.
+  std::string ObjectOf(const std::string& line) {
+    const std::optional<QJsonObject> reply = Ask(line);
+    return reply ? std::to_string(reply->value("value").toObject().value("obj").toInt(-1)) : "-1";
+  }
   bool Open() const { return socket_.state() != QLocalSocket::UnconnectedState; }
   void Close() {
     socket_.disconnectFromServer();
@@ -698,6 +704,154 @@ TEST_F(DrawTest, ValuesOfTheWrongKindAreRefusedNamingTheValue) {
   EXPECT_FALSE(State(automation)["visible"].toBool());
   EXPECT_EQ(*raw.Ask(remove + "[[" + entityId + "]]}"), *wire::Parse(R"({"seq":9,"ok":true,"value":null})"));
   EXPECT_EQ(set->Count(), 0);
+}
+
+// A name that is no valid text (an escaped lone surrogate, which read as
+// "?" would name another file), a symbolic link that loops and a socket are
+// refused with their causes, by KorvaloDraw and by the client alike; a
+// character outside the basic plane, escaped as a pair, opens its file.
+TEST_F(DrawTest, ANameThatIsNoTextALinkLoopAndASocketAreToldByTheirCauses) {
+  const std::string shown = File("shown.dxf", PickDrawing());
+  File("?bad.dxf", PickDrawing());
+  const std::string smile = File("\xF0\x9F\x98\x80.dxf", PickDrawing());
+  const std::string loop = dir_ + "/loop.dxf";
+  std::filesystem::create_symlink("loop.dxf", loop);
+  std::filesystem::create_symlink("folder", dir_ + "/folder");
+  const std::string noText = wire::kNoTextName;
+  const std::string loops = "The file cannot be opened: its symbolic links form a loop";
+  const std::string socket = "This is not a drawing file but a socket";
+  struct Case {
+    const char* name;
+    std::string json;  // the name as the call's JSON writes it
+    long number;       // 0 when it opens
+    std::string reason;
+  };
+  DrawAutomation automation(options);
+  auto app = Start(automation);
+  const Case cases[] = {
+      {"a lone low surrogate", dir_ + "/\\udcffbad.dxf", 53, noText},
+      {"a lone high surrogate", dir_ + "/\\ud83dbad.dxf", 53, noText},
+      {"a link to itself", loop, 53, loops},
+      {"a folder that links to itself", dir_ + "/folder/plat.dxf", 53, loops},
+      {"KorvaloDraw's own socket", SocketPath(), 321, socket},
+      {"a surrogate pair", dir_ + "/\\ud83d\\ude00.dxf", 0, ""},
+  };
+  RawClient raw(SocketPath());
+  ASSERT_TRUE(raw.Hello());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* through : {"Document", "Documents"}) {
+      SCOPED_TRACE(through);
+      app->ActiveDocument()->Open(shown);
+      const int windows = app->Documents()->Count();
+      const bool document = std::string(through) == "Document";
+      const std::string object = raw.ObjectOf(document ? R"({"seq":2,"obj":1,"call":"ActiveDocument"})"
+                                                       : R"({"seq":2,"obj":1,"call":"Documents"})");
+      const std::optional<QJsonObject> reply =
+          raw.Ask(R"({"seq":3,"obj":)" + object + R"(,"call":"Open","args":[")" + c.json + R"("]})");
+      ASSERT_TRUE(reply) << "no answer";
+      EXPECT_EQ(reply->value("ok").toBool(), c.number == 0);
+      EXPECT_EQ(reply->value("number").toInt(), c.number);
+      EXPECT_EQ(reply->value("description").toString().toStdString(), c.reason);
+      EXPECT_EQ(app->Documents()->Count(), windows + (c.number == 0 && !document ? 1 : 0));
+      EXPECT_EQ(State(automation)["fullName"].toString().toStdString(), c.number == 0 ? smile : shown);
+    }
+  }
+
+  // The client refuses them without sending: bytes that are no UTF-8 would
+  // go out as another name.
+  auto doc = app->ActiveDocument();
+  doc->Open(shown);
+  const Case refused[] = {{"bytes that are no text", dir_ + "/\xFF" "bad.dxf", 53, noText},
+                          {"a link to itself", loop, 53, loops},
+                          {"KorvaloDraw's own socket", SocketPath(), 321, socket}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    for (const bool documents : {false, true}) {
+      try {
+        if (documents) {
+          app->Documents()->Open(c.json);
+        } else {
+          doc->Open(c.json);
+        }
+        ADD_FAILURE() << "opened";
+      } catch (const CadError& e) {
+        EXPECT_EQ(e.Number(), c.number);
+        EXPECT_EQ(e.Description(), c.reason);
+      }
+    }
+    EXPECT_EQ(doc->FullName(), shown);
+  }
+}
+
+// The selection sets answer an unknown member as unknown, with or without
+// arguments, and a set deleted by a call as deleted until its drawing goes.
+TEST_F(DrawTest, UnknownMembersAndDeletedSetsAreToldAsTheyAre) {
+  DrawAutomation automation(options);
+  auto doc = Start(automation)->ActiveDocument();
+  doc->Open(File("pick.dxf", PickDrawing()));
+  RawClient raw(SocketPath());
+  ASSERT_TRUE(raw.Hello());
+  const std::string docId = raw.ObjectOf(R"({"seq":2,"obj":1,"call":"ActiveDocument"})");
+  const std::string setsId = raw.ObjectOf(R"({"seq":3,"obj":)" + docId + R"(,"call":"SelectionSets"})");
+  const std::string setId = raw.ObjectOf(R"({"seq":4,"obj":)" + setsId + R"(,"call":"Add","args":["SS1"]})");
+  ASSERT_NE(setId, "-1");
+  ASSERT_EQ(raw.Ask(R"({"seq":5,"obj":)" + setId + R"(,"call":"Delete"})")->value("ok").toBool(), true);
+  const std::string unknown = "Object doesn't support this property or method: ";
+  struct Case {
+    std::string call;
+    int number;
+    std::string description;
+  };
+  const Case cases[] = {
+      {R"({"seq":9,"obj":)" + setsId + R"(,"call":"Clear"})", 438, unknown + "Clear"},
+      {R"({"seq":9,"obj":)" + setsId + R"(,"call":"Clear","args":[]})", 438, unknown + "Clear"},
+      {R"({"seq":9,"obj":)" + setsId + R"(,"call":"Clear","args":["SS1"]})", 438, unknown + "Clear"},
+      {R"({"seq":9,"obj":)" + setsId + R"(,"call":"Item","args":[]})", 5, "Argument not optional"},
+      {R"({"seq":9,"obj":)" + setId + R"(,"call":"Count"})", 424, "The selection set SS1 was deleted"},
+      {R"({"seq":9,"obj":)" + setId + R"(,"call":"Delete"})", 424, "The selection set SS1 was deleted"},
+      {R"({"seq":9,"obj":)" + setId + R"(,"call":"SelectOnScreen"})", 424, "The selection set SS1 was deleted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    const std::optional<QJsonObject> reply = raw.Ask(c.call);
+    ASSERT_TRUE(reply) << "no answer";
+    EXPECT_EQ(reply->value("number").toInt(), c.number);
+    EXPECT_EQ(reply->value("description").toString().toStdString(), c.description);
+  }
+  // A new set may take the name; once the drawing is replaced the deleted
+  // set's number names nothing.
+  EXPECT_EQ(doc->SelectionSets()->Add("SS1")->Count(), 0);
+  doc->Open(File("other.dxf", PickDrawing()));
+  const std::optional<QJsonObject> reply = raw.Ask(R"({"seq":9,"obj":)" + setId + R"(,"call":"Count"})");
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->value("description").toString().toStdString(),
+            "Object " + setId + " does not exist (its drawing was closed or replaced)");
+}
+
+// Documents.Open opens a window a call up to the bound of windows and
+// refuses beyond it, the windows open as they were.
+TEST_F(DrawTest, DocumentsOpenRefusesAWindowBeyondTheBound) {
+  DrawAutomation automation(options);
+  auto app = Start(automation);
+  const std::string plat = File("plat.dxf", PickDrawing());
+  auto documents = app->Documents();
+  ASSERT_EQ(documents->Count(), 1);
+  for (int i = 2; i <= 32; ++i) documents->Open(plat);
+  EXPECT_EQ(documents->Count(), 32);
+  for (int i = 0; i < 2; ++i) {
+    try {
+      documents->Open(plat);
+      ADD_FAILURE() << "a window beyond the bound opened";
+    } catch (const CadError& e) {
+      EXPECT_EQ(e.Number(), wire::kAutomationError);
+      EXPECT_EQ(e.Description(), "KorvaloDraw has 32 drawings open, its most: close one and try again");
+    }
+  }
+  EXPECT_EQ(documents->Count(), 32);
+  // The drawings open still answer, and may be replaced.
+  app->ActiveDocument()->Open(File("other.dxf", PickDrawing()));
+  EXPECT_EQ(State(automation)["fullName"].toString().toStdString(), dir_ + "/other.dxf");
 }
 
 TEST(DrawWire, TheRuntimeFolderIsPrivate) {

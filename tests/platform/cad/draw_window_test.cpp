@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../viewer/drawing_files.h"
+#include "platform/cad/draw/draw_app.h"
 #include "platform/cad/draw/draw_window.h"
 #include "platform/viewer/reader.h"
 #include "support/temp_folder.h"
@@ -44,6 +45,14 @@ TEST(DrawWindowOpen, EachOpenReadsTheDrawingOnce) {
   EXPECT_EQ(viewer::ReadsAsked() - before, 1);
   EXPECT_EQ(window.EntityCount(), 2);
   EXPECT_EQ(window.FullName(), good);
+}
+
+// The message of the drawings named at start that did not open tells one
+// drawing in the singular.
+TEST(DrawStart, TheRefusalOfDrawingsAtStartCountsThem) {
+  EXPECT_EQ(OpenFailuresMessage("a.dxf: File not found\n"), "This drawing could not be opened:\na.dxf: File not found\n");
+  EXPECT_EQ(OpenFailuresMessage("a.dxf: File not found\nb.dxf: File not found\n"),
+            "These drawings could not be opened:\na.dxf: File not found\nb.dxf: File not found\n");
 }
 
 }  // namespace

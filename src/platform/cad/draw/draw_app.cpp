@@ -27,6 +27,11 @@ constexpr long kNoSuchMember = 438;
 constexpr long kBadArgument = 5;
 // Calls taken from one connection before the others get their turn.
 constexpr int kCallsPerTurn = 64;
+// Windows open at once: each holds its drawing, and a client that opened
+// one for every call would take all memory.
+constexpr int kMostWindows = 32;
+constexpr const char* kOtherSelection =
+    "Another program's selection is running in KorvaloDraw: end it there (Enter or Escape), then pick again";
 
 std::string S(const QString& s) { return s.toStdString(); }
 
@@ -47,9 +52,14 @@ std::string TextArg(const QJsonArray& args, int i) {
   return S(v.toString());
 }
 
-// A drawing file to open; an empty name names no file.
+// A drawing file to open; an empty name names no file. A name holding an
+// escaped lone surrogate ("\udcff") is no text: converted it would read "?"
+// and name another file.
 std::string DrawingArg(const QJsonArray& args, int i) {
-  std::string path = TextArg(args, i);
+  const QJsonValue v = Arg(args, i);
+  if (!v.isString()) throw Failure{kBadArgument, "Type mismatch: a text was expected"};
+  if (!v.toString().isValidUtf16()) throw Failure{wire::kBadFileName, wire::kNoTextName};
+  std::string path = S(v.toString());
   if (path.empty()) throw Failure{53, "File not found"};
   return path;
 }
@@ -123,6 +133,11 @@ QJsonArray ArrayArg(const QJsonArray& args, int i) {
 }
 
 }  // namespace
+
+std::string OpenFailuresMessage(const std::string& failures) {
+  const bool one = std::count(failures.begin(), failures.end(), '\n') == 1;
+  return (one ? "This drawing could not be opened:\n" : "These drawings could not be opened:\n") + failures;
+}
 
 struct DrawApp::Connection {
   QLocalSocket* socket = nullptr;
@@ -346,6 +361,10 @@ int DrawApp::EntityId(DrawWindow& window, int index) {
 }
 
 DrawWindow& DrawApp::OpenWindow(const std::string& path) {
+  if (windows_.size() >= static_cast<std::size_t>(kMostWindows)) {
+    throw Failure{wire::kAutomationError, "KorvaloDraw has " + std::to_string(kMostWindows) +
+                                              " drawings open, its most: close one and try again"};
+  }
   const int id = nextWindow_++;
   DrawWindow::Events events;
   events.closed = [this](DrawWindow& w) { WindowClosed(w); };
@@ -408,6 +427,10 @@ void DrawApp::DropSets(int window) {
   if (auto it = unnamed_.find(window); it != unnamed_.end()) {
     for (const auto& set : it->second) drop(set);
     unnamed_.erase(it);
+  }
+  if (auto it = deleted_.find(window); it != deleted_.end()) {
+    for (const auto& set : it->second) drop(set);
+    deleted_.erase(it);
   }
 }
 
@@ -506,6 +529,7 @@ QJsonValue DrawApp::DocumentCall(DrawWindow& w, const std::string& member, const
 }
 
 QJsonValue DrawApp::SetsCall(DrawWindow& w, const std::string& member, const QJsonArray& args) {
+  if (member != "Item" && member != "Add") NoMember(member);
   const std::string name = TextArg(args, 0);
   auto& sets = sets_[w.Id()];
   const auto it = sets.find(Upper(name));
@@ -544,14 +568,18 @@ std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWin
       }
       return QJsonValue();
     }
+    // Its number stays known as a deleted set until its drawing goes.
     set.deleted = true;
-    objects_.erase(set.id);
+    set.entities.clear();
+    deleted_[w.Id()].push_back(keep);
     if (holdsName) named.erase(it);
     std::erase(unnamed_[w.Id()], keep);
     return QJsonValue();
   }
   if (member == "SelectOnScreen") {
-    if (Selecting()) throw Failure{wire::kAutomationError, "A selection is already running"};
+    // Only another client's selection can be running: a client waiting on
+    // its own sends nothing meanwhile.
+    if (Selecting()) throw Failure{wire::kAutomationError, kOtherSelection};
     set.entities.clear();
     selectionSet_ = keep;
     const std::weak_ptr<Connection> weak = WeakOf(c);

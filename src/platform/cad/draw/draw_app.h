@@ -29,6 +29,11 @@ struct SelectionSetData {
   bool deleted = false;
 };
 
+// The message of the drawings named at start that could not be opened:
+// failures holds a line for each ("name: reason\n"); one drawing is told in
+// the singular.
+std::string OpenFailuresMessage(const std::string& failures);
+
 class DrawApp : public QObject {
  public:
   // testInput: the test hook's members are answered (TestInput, TestState,
@@ -119,6 +124,9 @@ class DrawApp : public QObject {
   // Sets deleted while their selection ran: their name went from the
   // drawing, the set stays for the selection and the client waiting on it.
   std::map<int, std::vector<std::shared_ptr<SelectionSetData>>> unnamed_;
+  // Sets deleted by a call: their numbers answer that they were deleted
+  // until their drawing is closed or replaced.
+  std::map<int, std::vector<std::shared_ptr<SelectionSetData>>> deleted_;
   // The set the running selection fills (see Selecting()).
   std::shared_ptr<SelectionSetData> selectionSet_;
   std::vector<QJsonObject> testEvents_;

@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
   }
   if (!failures.empty()) {
     std::cerr << failures;
-    forms::MsgBox("These drawings could not be opened:\n" + failures, forms::vbOKOnly | forms::vbExclamation,
-                  "KorvaloDraw");
+    forms::MsgBox(draw::OpenFailuresMessage(failures), forms::vbOKOnly | forms::vbExclamation, "KorvaloDraw");
   }
   return app.Run();
 }
