@@ -294,18 +294,27 @@ TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
       EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
     }
   }
-  // The pop-up shows the layers in groups, none of more than a bounded
-  // count of entries; the last layer, off, chosen in its group is shown.
+  // The pop-up shows the layers in groups (of groups), none with more
+  // entries than fit the screen; the last group is named after its first
+  // and last layer, "Layer1 " once; the last layer, off, chosen in its group
+  // is shown.
+  const std::size_t rows = MenuRowsThatFit(*main);
   QMenu* popup = main->mnuLayerMain(0).Action()->menu();
   emit popup->aboutToShow();
-  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), kMenuFlatMost);
+  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), rows);
   for (QAction* group : popup->actions()) {
     ASSERT_NE(group->menu(), nullptr);
     emit group->menu()->aboutToShow();
-    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), kMenuGroupSize);
+    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), rows);
   }
-  EXPECT_EQ(popup->actions().back()->text().toStdString(), "Layer1 L2800 \u2013 Layer1 " + last);
-  QAction* lastLayer = popup->actions().back()->menu()->actions().back();
+  const std::string title = popup->actions().back()->text().toStdString();
+  EXPECT_EQ(title.rfind("Layer1 L", 0), 0U) << title;
+  EXPECT_EQ(title.substr(title.size() - last.size() - 5), " \u2013 " + last) << title;
+  QAction* lastLayer = popup->actions().back();
+  while (lastLayer->menu()) {
+    emit lastLayer->menu()->aboutToShow();
+    lastLayer = lastLayer->menu()->actions().back();
+  }
   ASSERT_EQ(lastLayer->text().toStdString(), "Layer1 " + last);
   lastLayer->trigger();
   EXPECT_TRUE(main->mnuLayer1(kLayers - 1).Checked());
