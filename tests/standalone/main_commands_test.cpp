@@ -292,7 +292,12 @@ TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
   ASSERT_TRUE(dialog.ShowForProject());
   dialog.optBackColor(2).SetValue(true);
   dialog.optForeColor(0).SetValue(true);
+  main->mnuLayer1(0).PerformClick();  // layer 0 hidden in viewer 1 stays hidden
   ASSERT_TRUE(dialog.cmdApply_Click());
+  EXPECT_FALSE(main->mnuLayer1(0).Checked());
+  EXPECT_TRUE(main->mnuLayer2(0).Checked());
+  View().Dbcocx1.ViewerFindEntityAt(1.0, 1.0, 0);
+  EXPECT_EQ(View().Dbcocx1.ViewerEntityFound(), 0);
   EXPECT_EQ(Viewer().BackColor, (Rgb{255, 255, 0}));
   EXPECT_EQ(Standalone().ViewerForeColor, 14);
   EXPECT_TRUE(main->mnuYellow.Checked());
