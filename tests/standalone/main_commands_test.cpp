@@ -590,6 +590,36 @@ TEST_F(MainCommandsTest, RelocationKeepsOrClearsTheSavedViews) {
   EXPECT_TRUE(editor->TopMost());
 }
 
+// Relocating to another drawing while the Second View shows forgets the
+// First View's saved view in the project file too: the project opened
+// again shows the new drawing whole on the First View, not the old
+// drawing's corners (a blank view).
+TEST_F(MainCommandsTest, RelocationForgetsTheOldViewsInTheProjectFile) {
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  View().SSTab1.SetTab(0);
+  View().Dbcocx1.ViewerZoomWindow(0, 0, 5, 5);
+  link->FlushViewStores();
+  View().SSTab1.SetTab(1);
+  const std::string other = Dxf("Other.dxf", LayerTable({{"0", 7, 0}}),
+                                Join({Text("O1", "0", 1000, 1000, 2, 0, "A"), Text("O2", "0", 1300, 1300, 2, 0, "B")}));
+  prompts.ExpectOpenFile(other);
+  commands->mnuRelocateCAD_Click();
+  ASSERT_EQ(Program().DrawingPath, other);
+  link->FlushViewStores();
+  ResetViewerSettings();
+  ASSERT_TRUE(LoadStandaloneProjectSettings());
+  EXPECT_FALSE(ViewIsSaved(Viewer().Views[0]));
+  // Opened again from the recent list, on the First View.
+  commands->mnuHistory_Click(0);
+  View().SSTab1.SetTab(0);
+  double v[6];
+  View().Dbcocx1.ViewerGetView(v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_LE(v[0], 1000.0);
+  EXPECT_GE(v[2], 1300.0);
+}
+
 // The frame's report items refuse while a parcel is edited and otherwise
 // run the editor's own report items.
 TEST_F(MainCommandsTest, ReportItemsCheckForAnEditedParcel) {
