@@ -201,8 +201,14 @@ int DrawingLink::LoadDrawing(bool force) {
         for (int i = 0; i <= menu.UBound(); ++i) {
           if (!menu.Exists(i)) continue;
           const Menu& item = menu(i);
-          if (item.Caption().size() > kPrefixLength && !item.Checked())
-            view.Viewer(v).ViewerLayerOff(item.Caption().substr(kPrefixLength));
+          if (item.Caption().size() <= kPrefixLength) continue;
+          const std::string name = item.Caption().substr(kPrefixLength);
+          if (!item.Checked()) {
+            view.Viewer(v).ViewerLayerOff(name);
+          } else if (keptLayers_.count(name) != 0) {
+            // Shown by the user though off in the drawing.
+            view.Viewer(v).ViewerLayerOn(name);
+          }
         }
       }
       ClearPickMarks();
@@ -297,10 +303,18 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   for (int i = 0; i < LayerCount; ++i) {
     const std::string& caption = LayerCaptions1[static_cast<std::size_t>(i)];
     if (caption.size() <= kPrefixLength) continue;
-    const long s = d.ViewerLayerState(h, caption.substr(kPrefixLength));
-    for (ControlArray<Menu>* menu : {&Main().mnuLayer1, &Main().mnuLayer2}) {
-      (*menu)(i).SetChecked(s == 0);
-      (*menu)(i).SetEnabled(s == 0 || s == 1);
+    const std::string name = caption.substr(kPrefixLength);
+    const long s = d.ViewerLayerState(h, name);
+    std::array<bool, 2> shown{s == 0, s == 0};
+    // A layer that can be shown keeps the state the user gave it.
+    if (s == 0 || s == 1) {
+      const auto kept = keptLayers_.find(name);
+      if (kept != keptLayers_.end()) shown = kept->second;
+    }
+    for (int v = 0; v < 2; ++v) {
+      Menu& item = (v == 0 ? Main().mnuLayer1 : Main().mnuLayer2)(i);
+      item.SetChecked(shown[static_cast<std::size_t>(v)]);
+      item.SetEnabled(s == 0 || s == 1);
     }
   }
 }
@@ -379,18 +393,19 @@ void DrawingLink::LayerColorFromDescr(const std::string& descr) {
 }
 
 void DrawingLink::SetLayerMenuIcons() {
-  for (int i = 0; i < LayerCount && Main().mnuLayer1.Exists(i); ++i) {
+  for (int i = 0; i < LayerCount && Main().mnuLayer1.Exists(i) && Main().mnuLayer2.Exists(i); ++i) {
     const int c = LayerColors[static_cast<std::size_t>(i)];
-    const bool checked = Main().mnuLayer1(i).Checked();
-    int icon = 0;
-    if (c <= 14) {
-      icon = checked ? c : c + 14;
-    } else {
-      icon = checked ? ((c - 15) % 14) + 1 : ((c - 15) % 14) + 15;
-    }
-    if (icon > 0) {
-      icons_.SetIconIndex(LayerCaptions1[static_cast<std::size_t>(i)], icon);
-      icons_.SetIconIndex(LayerCaptions2[static_cast<std::size_t>(i)], icon);
+    // Each viewer's item shows its own state: a reload after a colour
+    // change may keep a layer hidden in one viewer only.
+    for (int v = 1; v <= 2; ++v) {
+      const bool checked = (v == 1 ? Main().mnuLayer1 : Main().mnuLayer2)(i).Checked();
+      int icon = 0;
+      if (c <= 14) {
+        icon = checked ? c : c + 14;
+      } else {
+        icon = checked ? ((c - 15) % 14) + 1 : ((c - 15) % 14) + 15;
+      }
+      if (icon > 0) icons_.SetIconIndex((v == 1 ? LayerCaptions1 : LayerCaptions2)[static_cast<std::size_t>(i)], icon);
     }
   }
 }
@@ -459,12 +474,29 @@ void DrawingLink::ApplyForeColor() {
   View().ShowActiveOverview();
 }
 
+int DrawingLink::ReloadInNewColours() {
+  keptLayers_.clear();
+  if (!LoadedDrawingPath.empty() && LoadedDrawingPath == Program().DrawingPath) {
+    for (int i = 0; i < LayerCount && static_cast<std::size_t>(i) < LayerCaptions1.size(); ++i) {
+      const std::string& caption = LayerCaptions1[static_cast<std::size_t>(i)];
+      if (caption.size() <= kPrefixLength || !Main().mnuLayer1.Exists(i) || !Main().mnuLayer2.Exists(i)) continue;
+      keptLayers_.emplace(caption.substr(kPrefixLength),
+                          std::array<bool, 2>{Main().mnuLayer1(i).Checked(), Main().mnuLayer2(i).Checked()});
+    }
+  }
+  struct Forget {
+    std::unordered_map<std::string, std::array<bool, 2>>& kept;
+    ~Forget() { kept.clear(); }
+  } forget{keptLayers_};
+  return LoadDrawing(true);
+}
+
 void DrawingLink::ChooseBackColor(int code) {
   SetBackRgb(BackColorFromCode(code));
   Viewer().BackColor = BackColorFromCode(code);
   CheckBackColorMenu();
   if (SaveBackColor(code)) editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
-  Main().mnuCurrentCAD.SetEnabled(LoadDrawing(true) == 0);
+  Main().mnuCurrentCAD.SetEnabled(ReloadInNewColours() == 0);
 }
 
 void DrawingLink::ChooseForeColor(int code) {

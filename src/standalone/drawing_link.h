@@ -57,6 +57,10 @@ class DrawingLink : public ViewerLink {
   void AutoInverse() override;
   // Re-colours both viewers in the fore colour (also with no drawing set).
   void ApplyForeColor();
+  // Loads the drawing shown again after a colour change: each layer stays
+  // shown or hidden in each viewer as it was (a plain load takes the
+  // layers' states from the drawing). LoadDrawing with force otherwise.
+  int ReloadInNewColours();
   // The colour menus' commands: back colour codes 0-3, fore colour codes.
   void ChooseBackColor(int code);
   void ChooseForeColor(int code);
@@ -150,6 +154,9 @@ class DrawingLink : public ViewerLink {
   // The first layer of each name in LayerCaptions1: the layer entities find
   // their layer without a search through every caption before it.
   std::unordered_map<std::string, int> layerByName_;
+  // During ReloadInNewColours: whether each layer, by name, was shown in
+  // viewer 1 and in viewer 2.
+  std::unordered_map<std::string, std::array<bool, 2>> keptLayers_;
   StandaloneEditor* focus_ = nullptr;
   // A pick runs; a press arriving meanwhile waits for its end.
   bool picking_ = false;

@@ -92,6 +92,9 @@ FrmMain::FrmMain(editor::FrmEditor& editor, ViewerLink& viewer)
   mnuFOriginal.SetChecked(true);
   mnuLayerMain(0).SetVisible(false);
   mnuLayerMain(1).SetVisible(false);
+  // The layer items show the layers' names as written ("A&B" with its "&").
+  mnuLayerMain(0).SetItemCaptionsAsWritten(true);
+  mnuLayerMain(1).SetItemCaptionsAsWritten(true);
 
   OnLoad = [this] { Form_Load(); };
   OnQueryUnload = [this](int& cancel, int) { Form_QueryUnload(cancel); };

@@ -11,7 +11,7 @@ void StandaloneOptionsHost::ProjectSettingsStored() {
   link_.LoadProjectSettings();
   link_.CheckForeColorMenu(Standalone().ViewerForeColor);
   link_.CheckBackColorMenu();
-  main_.mnuCurrentCAD.SetEnabled(link_.LoadDrawing(true) == 0);
+  main_.mnuCurrentCAD.SetEnabled(link_.ReloadInNewColours() == 0);
   editor_.ArrangeArcFields();
   editor_.CalculateAndDraw();
 }

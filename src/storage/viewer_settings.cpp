@@ -165,8 +165,14 @@ bool SaveForeColor(long code) {
   return EditSettingRow([&](dao::Recordset& rs) { rs.Set("ForeColor", std::int64_t{code}); });
 }
 
-void ForgetSavedViewCorners() {
+bool ForgetSavedViewCorners() {
   for (SavedView& v : Values().Views) v.blx = v.bly = v.trx = v.try_ = 0.0;
+  return EditSettingRow([](dao::Recordset& rs) {
+    for (int viewer = 1; viewer <= 2; ++viewer) {
+      const auto names = ViewFields(viewer);
+      for (std::size_t i = 1; i < names.size(); ++i) rs.Set(names[i], 0.0);
+    }
+  });
 }
 
 }  // namespace korvalo

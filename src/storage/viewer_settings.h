@@ -87,7 +87,10 @@ bool SaveBackColor(int code);
 bool SaveForeColor(long code);
 
 // A new drawing for the project: both saved views' corners become 0 in
-// memory, so the new drawing opens whole.
-void ForgetSavedViewCorners();
+// memory and in the open project's settings row (the zoom factors stay), so
+// the new drawing opens whole now and when the project is opened again.
+// False when the row could not be written (no message; memory forgets them
+// all the same).
+bool ForgetSavedViewCorners();
 
 }  // namespace korvalo

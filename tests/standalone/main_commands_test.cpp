@@ -292,7 +292,12 @@ TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
   ASSERT_TRUE(dialog.ShowForProject());
   dialog.optBackColor(2).SetValue(true);
   dialog.optForeColor(0).SetValue(true);
+  main->mnuLayer1(0).PerformClick();  // layer 0 hidden in viewer 1 stays hidden
   ASSERT_TRUE(dialog.cmdApply_Click());
+  EXPECT_FALSE(main->mnuLayer1(0).Checked());
+  EXPECT_TRUE(main->mnuLayer2(0).Checked());
+  View().Dbcocx1.ViewerFindEntityAt(1.0, 1.0, 0);
+  EXPECT_EQ(View().Dbcocx1.ViewerEntityFound(), 0);
   EXPECT_EQ(Viewer().BackColor, (Rgb{255, 255, 0}));
   EXPECT_EQ(Standalone().ViewerForeColor, 14);
   EXPECT_TRUE(main->mnuYellow.Checked());
@@ -583,6 +588,36 @@ TEST_F(MainCommandsTest, RelocationKeepsOrClearsTheSavedViews) {
   View().Dbcocx1.ViewerGetView(v[0], v[1], v[2], v[3], v[4], v[5]);
   EXPECT_GT(v[2] - v[0], 300.0);  // the whole drawing
   EXPECT_TRUE(editor->TopMost());
+}
+
+// Relocating to another drawing while the Second View shows forgets the
+// First View's saved view in the project file too: the project opened
+// again shows the new drawing whole on the First View, not the old
+// drawing's corners (a blank view).
+TEST_F(MainCommandsTest, RelocationForgetsTheOldViewsInTheProjectFile) {
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  View().SSTab1.SetTab(0);
+  View().Dbcocx1.ViewerZoomWindow(0, 0, 5, 5);
+  link->FlushViewStores();
+  View().SSTab1.SetTab(1);
+  const std::string other = Dxf("Other.dxf", LayerTable({{"0", 7, 0}}),
+                                Join({Text("O1", "0", 1000, 1000, 2, 0, "A"), Text("O2", "0", 1300, 1300, 2, 0, "B")}));
+  prompts.ExpectOpenFile(other);
+  commands->mnuRelocateCAD_Click();
+  ASSERT_EQ(Program().DrawingPath, other);
+  link->FlushViewStores();
+  ResetViewerSettings();
+  ASSERT_TRUE(LoadStandaloneProjectSettings());
+  EXPECT_FALSE(ViewIsSaved(Viewer().Views[0]));
+  // Opened again from the recent list, on the First View.
+  commands->mnuHistory_Click(0);
+  View().SSTab1.SetTab(0);
+  double v[6];
+  View().Dbcocx1.ViewerGetView(v[0], v[1], v[2], v[3], v[4], v[5]);
+  EXPECT_LE(v[0], 1000.0);
+  EXPECT_GE(v[2], 1300.0);
 }
 
 // The frame's report items refuse while a parcel is edited and otherwise

@@ -268,6 +268,52 @@ TEST_F(ViewerWindowTest, LayersStatesColoursAndIcons) {
   EXPECT_EQ(LockedWindow(), nullptr);
 }
 
+// A back colour chosen reloads the drawing in it: each layer stays shown or
+// hidden in each viewer as the user left it (an off layer shown stays
+// shown), with its check mark and icon; a frozen layer stays hidden; the
+// layer named with an "&" is shown with it in its menu.
+TEST_F(ViewerWindowTest, AColourChangeKeepsEveryLayersVisibility) {
+  const std::string path =
+      Dxf("lot.dxf", LayerTable({{"0", 7, 0}, {"OFF", -3, 0}, {"A&B", 5, 0}, {"FROZEN", 2, 1}}),
+          Join({Text("T0", "0", 0, 0, 2, 0, "ZERO"), Text("T1", "OFF", 100, 0, 2, 0, "OFF"),
+                Text("T2", "A&B", 200, 0, 2, 0, "AB"), Text("T3", "FROZEN", 300, 0, 2, 0, "ICE")}));
+  ASSERT_EQ(Load(path), 0);
+  EXPECT_EQ(main->mnuLayer1(2).Action()->text().toStdString(), "Layer1 A&&B");  // "&" shown, no access key
+  main->mnuLayer1(0).PerformClick();  // 0 hidden in viewer 1
+  main->mnuLayer2(1).PerformClick();  // OFF shown in viewer 2
+  main->mnuLayer1(2).PerformClick();  // A&B hidden in both
+  main->mnuLayer2(2).PerformClick();
+  struct Case {
+    int item;
+    double x;
+    bool shown[2];
+    int colour;
+  };
+  const Case cases[] = {{0, 1.0, {false, true}, 7}, {1, 101.0, {false, true}, 3}, {2, 201.0, {false, false}, 5},
+                        {3, 301.0, {false, false}, 2}};
+  for (const int code : {1, 2}) {
+    SCOPED_TRACE(code);
+    (code == 1 ? main->mnuBlack : main->mnuYellow).PerformClick();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.item);
+      for (int v = 1; v <= 2; ++v) {
+        SCOPED_TRACE(v);
+        const bool shown = c.shown[v - 1];
+        Menu& item = (v == 1 ? main->mnuLayer1 : main->mnuLayer2)(c.item);
+        EXPECT_EQ(item.Checked(), shown);
+        EXPECT_EQ(MenuItemIconIndex(item), shown ? c.colour : c.colour + 14);
+        viewer::DrawingViewer& d = View().Viewer(v);
+        d.ViewerFindEntityAt(c.x, 1.0, 0);
+        EXPECT_EQ(d.ViewerEntityFound(), shown ? 1 : 0);
+      }
+    }
+  }
+  // Another drawing takes its layers' states from the drawing.
+  const std::string other = Dxf("other.dxf", LayerTable({{"0", 7, 0}}), Text("T0", "0", 0, 0, 2, 0, "ZERO"));
+  ASSERT_EQ(Load(other), 0);
+  EXPECT_TRUE(main->mnuLayer1(0).Checked());
+}
+
 // A drawing of many layers loads with work in proportion to its layers: the
 // icons are put on the menus' items without looking through every item
 // before each, and every layer still gets its state, colour and icon.
@@ -294,18 +340,27 @@ TEST_F(ViewerWindowTest, ManyLayersLoadWithBoundedWorkPerLayer) {
       EXPECT_EQ(MenuItemIconIndex(*m), shown ? colour : colour + 14);
     }
   }
-  // The pop-up shows the layers in groups, none of more than a bounded
-  // count of entries; the last layer, off, chosen in its group is shown.
+  // The pop-up shows the layers in groups (of groups), none with more
+  // entries than fit the screen; the last group is named after its first
+  // and last layer, "Layer1 " once; the last layer, off, chosen in its group
+  // is shown.
+  const std::size_t rows = MenuRowsThatFit(*main);
   QMenu* popup = main->mnuLayerMain(0).Action()->menu();
   emit popup->aboutToShow();
-  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), kMenuFlatMost);
+  ASSERT_LE(static_cast<std::size_t>(popup->actions().size()), rows);
   for (QAction* group : popup->actions()) {
     ASSERT_NE(group->menu(), nullptr);
     emit group->menu()->aboutToShow();
-    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), kMenuGroupSize);
+    EXPECT_LE(static_cast<std::size_t>(group->menu()->actions().size()), rows);
   }
-  EXPECT_EQ(popup->actions().back()->text().toStdString(), "Layer1 L2800 \u2013 Layer1 " + last);
-  QAction* lastLayer = popup->actions().back()->menu()->actions().back();
+  const std::string title = popup->actions().back()->text().toStdString();
+  EXPECT_EQ(title.rfind("Layer1 L", 0), 0U) << title;
+  EXPECT_EQ(title.substr(title.size() - last.size() - 5), " \u2013 " + last) << title;
+  QAction* lastLayer = popup->actions().back();
+  while (lastLayer->menu()) {
+    emit lastLayer->menu()->aboutToShow();
+    lastLayer = lastLayer->menu()->actions().back();
+  }
   ASSERT_EQ(lastLayer->text().toStdString(), "Layer1 " + last);
   lastLayer->trigger();
   EXPECT_TRUE(main->mnuLayer1(kLayers - 1).Checked());

@@ -204,23 +204,35 @@ struct MenuEvents {
 };
 
 // A menu of a form's menu bar, an item of a menu, or a sub-menu (an item
-// that has items). The caption "-" makes a separator. A top-level menu made
-// invisible serves as a pop-up menu (Form::PopupMenu).
+// that has items). The caption "-" makes a separator; an "&" in a caption
+// marks the letter after it as the item's access key ("&&" shows one "&"),
+// unless the menu shows its items' captions as written
+// (SetItemCaptionsAsWritten). A top-level menu made invisible serves as a
+// pop-up menu (Form::PopupMenu).
 //
-// A menu of more than kMenuFlatMost items shows them in groups of at most
-// kMenuGroupSize consecutive items, each group an entry of its own that
-// opens onto its items, named after its first and last item ("first –
-// last", brought up to date as the menu opens) and hidden while all of its
-// items are. The window system's menus look through all of a menu's entries
-// for every entry added or removed: one menu of many thousand entries would
-// cost the square of their count. A group's items take their place on the
-// screen when it first opens, so that a menu of many thousand items costs
-// little more than the items themselves until then. The items stay the
-// menu's own (Items, their order, Click, check marks and icons as before);
-// a menu that falls to kMenuGroupSize items or fewer shows them unbroken
-// again.
-inline constexpr std::size_t kMenuFlatMost = 1000;
-inline constexpr std::size_t kMenuGroupSize = 200;
+// A menu of more items than fit one above the other on the screen (the
+// screen's available height over the height of an item in the form's font,
+// MenuRowsThatFit) shows them in groups of consecutive items, each group an
+// entry of its own that opens onto its items or, for many items, onto
+// groups of groups, so that every menu on the screen is one column and every
+// item is reached with the mouse. The groups of a level are of one size, the
+// smallest that keeps every level within the rows that fit. A group is named
+// after its first and last item ("first – last", the leading words every
+// item of the menu shares written once, brought up to date as the menu
+// opens) and hidden while all of its items are. The window system's menus
+// look through all of a menu's entries for every entry added or removed:
+// one menu of many thousand entries would cost the square of their count.
+// The groups are made as the menu opens, after its items changed, and a
+// group's entries take their place on the screen when it first opens, so
+// that a menu of many thousand items costs little more than the items
+// themselves until then. The items stay the menu's own (Items, their order,
+// Click, check marks and icons as before); a menu that falls to the rows
+// that fit shows them unbroken again.
+//
+// The rows of a menu in the form's font that fit one above the other on the
+// screen the form is on (at least kMenuRowsAtLeast).
+std::size_t MenuRowsThatFit(const Form& form);
+inline constexpr std::size_t kMenuRowsAtLeast = 8;
 
 class Menu : public MenuEvents {
  public:
@@ -247,6 +259,9 @@ class Menu : public MenuEvents {
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
   bool IsSeparator() const { return caption_ == "-"; }
+  // Its items show their captions as written: an "&" is shown, no access
+  // key is taken from it (a menu of names, such as a drawing's layers).
+  void SetItemCaptionsAsWritten(bool asWritten);
 
   // Raises Click (as choosing the item does).
   void PerformClick();
@@ -266,22 +281,32 @@ class Menu : public MenuEvents {
   const MenuEvents& Handlers() const { return arrayHandlers_ ? *arrayHandlers_ : *this; }
   void* SubMenu();  // the menu widget holding the items, made on first use
   // Items shown in groups: items_[at] is put into the menus on screen after
-  // it was inserted into items_ and taken out before it is erased; the menu
-  // is shown unbroken again once it is short.
+  // it was inserted into items_ and taken out before it is erased; the
+  // groups are made anew as the menu opens after a change of its items.
   struct Group;
   struct Groups;
   void ShowItem(std::size_t at);
   void HideItem(std::size_t at);
   void AfterItemRemoved();
+  std::size_t Rows();
+  // As the menu opens: unbroken or in groups for the rows that fit now
+  // (measured again when `measure`), the groups made and named.
+  void Arrange(bool measure);
   void GroupItems();
   void UngroupItems();
-  Group* NewGroup(std::size_t index);
-  Group* SplitGroup(Group* group, std::size_t at);
-  void JoinGroup(Group* group, std::size_t at);
-  // Names each group after its first and last item, as the menu opens.
-  void RetitleGroups();
-  // The group's items get their actions, in its menu, as it first opens.
+  void BuildGroups();
+  void DropGroups();
+  void MakeGroupMenu(Group* group);
+  // The group's entries (its items' actions, or its groups' entries) go
+  // into its menu as it first opens; its groups are named as it opens.
   void FillGroup(Group* group);
+  // The group's menu and those of the groups holding it, made and filled.
+  void ReachGroup(Group* group);
+  void RetitleGroups(const std::vector<std::unique_ptr<Group>>& groups);
+  std::string GroupTitle(const Group& group);
+  // The caption as its menu shows it (access-key marks kept unless the
+  // menu shows its items' captions as written).
+  std::string ShownCaption() const;
   void MakeAction();
   void WireAction();  // the action names the item and raises its Click
 
@@ -303,7 +328,9 @@ class Menu : public MenuEvents {
   QAction* action_ = nullptr;
   void* subMenu_ = nullptr;
   std::unique_ptr<Groups> groups_;  // while the items are shown in groups
-  Group* group_ = nullptr;          // the group showing this item
+  Group* group_ = nullptr;          // the group showing this item, while the groups are made
+  std::size_t rows_ = 0;            // the rows that fit, 0 until measured
+  bool itemsAsWritten_ = false;
 };
 
 // A timer: Timer events every Interval milliseconds while Enabled and the

@@ -1,10 +1,16 @@
 // The forms layer's menus: items, their Qt actions, menus of many items
-// shown in groups, and pop-up menus.
+// shown in groups that fit the screen, and pop-up menus.
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "platform/forms/form.h"
@@ -25,215 +31,306 @@ Menu* g_popupChosen = nullptr;
 
 // --- Menu -------------------------------------------------------------------------
 
-// A group of a menu of many items: consecutive items shown in a sub-menu of
-// their own, its entry named after the first and the last.
-struct Menu::Group {
-  QMenu* menu = nullptr;  // holds the items' actions; owns the group's entry
-  Menu* first = nullptr;
-  Menu* last = nullptr;
-  std::size_t count = 0;
-  std::size_t shown = 0;  // of them visible: a group of none is not shown
-  // Its items have their actions in its menu: made when it first opens.
-  bool filled = false;
-  void Retitle() {
-    if (first && last)
-      menu->setTitle(Q(first->caption_) + QLatin1String(" ") + QChar(0x2013) + QLatin1String(" ") +
-                     Q(last->caption_));
+namespace {
+
+// A text as a menu entry shows it with no access key: every "&" doubled.
+QString AsWritten(const std::string& text) {
+  QString q = Q(text);
+  q.replace(QLatin1Char('&'), QLatin1String("&&"));
+  return q;
+}
+
+// A caption as its action's text: as written, or with its access-key marks.
+QString ActionText(const std::string& caption, bool asWritten) { return asWritten ? AsWritten(caption) : Q(caption); }
+
+// The text a caption shows: each "&" that marks an access key dropped,
+// "&&" one "&".
+std::string WithoutAccessKeys(const std::string& caption) {
+  std::string out;
+  out.reserve(caption.size());
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+    out += caption[i];
   }
-  // One item more (+1) or less (-1) visible.
-  void Shown(int change) {
-    shown = change > 0 ? shown + 1 : shown - 1;
-    if (shown == (change > 0 ? 1U : 0U)) menu->menuAction()->setVisible(shown > 0);
+  return out;
+}
+
+// When no screen is known (no window system yet): a count that fits the
+// smallest screens the program runs on.
+constexpr std::size_t kRowsWithoutScreen = 24;
+
+}  // namespace
+
+std::size_t MenuRowsThatFit(const Form& form) {
+  QWidget* window = form.Window();
+  QScreen* screen = window ? window->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return kRowsWithoutScreen;
+  const QFont font = window ? window->font() : QApplication::font();
+  const int height = screen->availableGeometry().height();
+  // Measured once for each font and screen height: a menu in the form's
+  // font of one item and of two (checkable, with an icon, as the tallest
+  // items are) gives the item's height and the frame's.
+  struct Measured {
+    QString font;
+    int height = -1;
+    std::size_t rows = 0;
+  };
+  static Measured last;
+  if (last.height == height && last.font == font.key()) return last.rows;
+  QMenu probe;
+  probe.setFont(font);
+  QPixmap square(16, 16);
+  square.fill(Qt::black);
+  const QIcon icon(square);
+  auto addItem = [&] {
+    QAction* a = probe.addAction(icon, QStringLiteral("Layer Xg"));
+    a->setCheckable(true);
+    a->setChecked(true);
+    a->setIconVisibleInMenu(true);
+  };
+  addItem();
+  const int one = probe.sizeHint().height();
+  addItem();
+  const int item = probe.sizeHint().height() - one;
+  const int frame = one - item + 2 * probe.style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, nullptr, &probe);
+  std::size_t rows = kMenuRowsAtLeast;
+  if (item > 0 && height - frame > 0) rows = std::max(rows, static_cast<std::size_t>((height - frame) / item));
+  last = {font.key(), height, rows};
+  return rows;
+}
+
+// A group of a menu of many items: the consecutive items [from, to) shown
+// in a sub-menu of their own, its entry named after the first and the last.
+// A group of many items holds groups of them in turn.
+struct Menu::Group {
+  Group* parent = nullptr;
+  std::size_t from = 0, to = 0;
+  std::size_t shown = 0;                       // of its items visible: a group of none is not shown
+  std::vector<std::unique_ptr<Group>> groups;  // none: it holds the items themselves
+  QMenu* menu = nullptr;                       // made as the menu holding its entry opens
+  bool filled = false;                         // its entries are in its menu
+  Group() = default;
+  Group(const Group&) = delete;
+  Group& operator=(const Group&) = delete;
+  // A group's menu may be the one whose item ran the change that drops the
+  // groups: it goes after that event, signals cut; it holds no item.
+  ~Group() {
+    if (!menu) return;
+    QObject::disconnect(menu, nullptr, nullptr, nullptr);
+    menu->clear();
+    menu->deleteLater();
+  }
+  void ShowEntry() const {
+    if (menu) menu->menuAction()->setVisible(shown > 0);
   }
 };
 
 struct Menu::Groups {
-  std::vector<std::unique_ptr<Group>> list;  // in menu order
-  // The groups' names are brought up to date when the menu opens: an item
-  // added at a group's end would otherwise name it anew each time.
-  bool titlesStale = false;
-  Groups() = default;
-  Groups(const Groups&) = delete;
-  Groups& operator=(const Groups&) = delete;
-  std::size_t IndexOf(const Group* group) const {
-    const auto it = std::find_if(list.begin(), list.end(), [&](const auto& g) { return g.get() == group; });
-    return static_cast<std::size_t>(it - list.begin());
-  }
-  // A group's menu lets go of the items' actions it holds without a search.
-  ~Groups() {
-    for (auto& g : list) delete g->menu;
-  }
+  std::vector<std::unique_ptr<Group>> top;  // the menu's own entries, in order
+  bool built = false;                       // the groups follow the items
+  std::size_t rows = 0;                     // the rows they were made for
+  // The leading words every item's shown caption shares, written once in a
+  // group's name; found again as the menu opens after a caption changed.
+  bool sharedStale = true;
+  std::string shared;
 };
 
+std::size_t Menu::Rows() {
+  if (rows_ == 0) rows_ = MenuRowsThatFit(*form_);
+  return rows_;
+}
+
+std::string Menu::ShownCaption() const {
+  return parent_ && parent_->itemsAsWritten_ ? caption_ : WithoutAccessKeys(caption_);
+}
+
 void Menu::ShowItem(std::size_t at) {
-  Menu* const prev = at > 0 ? items_[at - 1] : nullptr;
-  Menu* const next = at + 1 < items_.size() ? items_[at + 1] : nullptr;
   if (!groups_) {
     items_[at]->MakeAction();
+    Menu* const next = at + 1 < items_.size() ? items_[at + 1] : nullptr;
     static_cast<QMenu*>(SubMenu())->insertAction(next ? next->action_ : nullptr, items_[at]->action_);
-    if (items_.size() > kMenuFlatMost) GroupItems();
+    // A short menu is never measured: it fits any screen.
+    if (items_.size() > kMenuRowsAtLeast && items_.size() > Rows()) GroupItems();
     return;
   }
-  Group* group = prev ? prev->group_ : next->group_;
-  if (group->count >= kMenuGroupSize) {
-    // A full group: an item after its last starts the next group, one
-    // inside it (or before it) splits it.
-    if (prev && prev == group->last) {
-      group = NewGroup(groups_->IndexOf(group) + 1);
-    } else {
-      group = SplitGroup(group, at);
-    }
-  }
-  JoinGroup(group, at);
-}
-
-void Menu::JoinGroup(Group* group, std::size_t at) {
-  Menu* const item = items_[at];
-  Menu* const prev = at > 0 ? items_[at - 1] : nullptr;
-  Menu* const next = at + 1 < items_.size() ? items_[at + 1] : nullptr;
-  const bool inFront = !prev || prev->group_ != group;
-  const bool atEnd = !next || next->group_ != group;
-  if (group->filled) {
-    item->MakeAction();
-    group->menu->insertAction(atEnd ? nullptr : next->action_, item->action_);
-  }
-  item->group_ = group;
-  ++group->count;
-  if (item->visible_) group->Shown(+1);
-  if (inFront) group->first = item;
-  if (atEnd) group->last = item;
-  groups_->titlesStale = groups_->titlesStale || inFront || atEnd;
-}
-
-Menu::Group* Menu::NewGroup(std::size_t index) {
-  auto& list = groups_->list;
-  auto group = std::make_unique<Group>();
-  group->menu = new QMenu(form_->window_);
-  group->menu->setFont(form_->window_->font());
-  group->menu->menuAction()->setVisible(false);  // until one of its items shows
-  Group* const opening = group.get();
-  QObject::connect(group->menu, &QMenu::aboutToShow, group->menu, [this, opening] {
-    detail::QtBoundary boundary;
-    FillGroup(opening);
-  });
-  QAction* before = index < list.size() ? list[index]->menu->menuAction() : nullptr;
-  static_cast<QMenu*>(subMenu_)->insertAction(before, group->menu->menuAction());
-  Group* made = group.get();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(group));
-  return made;
-}
-
-Menu::Group* Menu::SplitGroup(Group* group, std::size_t at) {
-  // The group's items around the new one at `at` (in no group yet); the
-  // second half moves into a group after it.
-  std::size_t from = at;
-  while (from > 0 && items_[from - 1]->group_ == group) --from;
-  std::size_t to = at + 1;
-  while (to < items_.size() && items_[to]->group_ == group) ++to;
-  std::vector<Menu*> members;
-  for (std::size_t i = from; i < to; ++i)
-    if (i != at) members.push_back(items_[i]);
-  Group* second = NewGroup(groups_->IndexOf(group) + 1);
-  second->filled = group->filled;
-  const std::size_t half = members.size() / 2;
-  for (std::size_t i = half; i < members.size(); ++i) {
-    Menu* m = members[i];
-    if (group->filled) {
-      group->menu->removeAction(m->action_);
-      second->menu->addAction(m->action_);
-    }
-    m->group_ = second;
-    --group->count;
-    ++second->count;
-    if (m->visible_) {
-      group->Shown(-1);
-      second->Shown(+1);
-    }
-  }
-  group->first = members.front();
-  group->last = members[half - 1];
-  second->first = members[half];
-  second->last = members.back();
-  groups_->titlesStale = true;
-  return at > 0 && items_[at - 1]->group_ == second ? second : group;
+  DropGroups();
 }
 
 void Menu::HideItem(std::size_t at) {
-  Menu* const item = items_[at];
-  Group* const group = item->group_;
-  if (!group) return;  // shown unbroken: the action leaves the menu with it
-  if (item->action_) group->menu->removeAction(item->action_);
-  item->group_ = nullptr;
-  --group->count;
-  if (item->visible_) group->Shown(-1);
-  if (group->count == 0) {
-    auto& list = groups_->list;
-    const std::size_t index = groups_->IndexOf(group);
-    delete group->menu;  // and with it the group's entry
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
-    return;
-  }
-  // The group's items are consecutive: its new first and last are beside.
-  if (group->first == item) group->first = items_[at + 1];
-  if (group->last == item) group->last = items_[at - 1];
-  groups_->titlesStale = true;
+  items_[at]->group_ = nullptr;
+  // Shown unbroken, the action leaves the menu with the item.
+  if (groups_) DropGroups();
 }
 
 void Menu::AfterItemRemoved() {
-  if (groups_ && items_.size() <= kMenuGroupSize) UngroupItems();
+  if (groups_ && items_.size() <= Rows()) UngroupItems();
 }
 
 void Menu::GroupItems() {
-  auto* own = static_cast<QMenu*>(subMenu_);
-  for (Menu* item : items_) own->removeAction(item->action_);
+  auto* own = static_cast<QMenu*>(SubMenu());
+  for (Menu* item : items_)
+    if (item->action_) own->removeAction(item->action_);
   groups_ = std::make_unique<Groups>();
-  Group* group = nullptr;
-  for (Menu* item : items_) {
-    if (!group || group->count == kMenuGroupSize) {
-      group = NewGroup(groups_->list.size());
-      group->filled = true;  // the items have their actions already
-    }
-    group->menu->addAction(item->action_);
-    item->group_ = group;
-    ++group->count;
-    if (item->visible_) group->Shown(+1);
-    if (!group->first) group->first = item;
-    group->last = item;
-  }
-  groups_->titlesStale = true;
-}
-
-void Menu::RetitleGroups() {
-  if (!groups_ || !groups_->titlesStale) return;
-  for (auto& g : groups_->list) g->Retitle();
-  groups_->titlesStale = false;
 }
 
 void Menu::UngroupItems() {
-  for (Menu* item : items_) item->group_ = nullptr;
+  DropGroups();
   groups_.reset();
-  auto* own = static_cast<QMenu*>(subMenu_);
+  auto* own = static_cast<QMenu*>(SubMenu());
   for (Menu* item : items_) {
     if (!item->action_) item->MakeAction();
     own->addAction(item->action_);
   }
 }
 
+void Menu::DropGroups() {
+  if (!groups_ || !groups_->built) return;
+  auto* own = static_cast<QMenu*>(subMenu_);
+  for (const auto& g : groups_->top)
+    if (g->menu) own->removeAction(g->menu->menuAction());
+  groups_->top.clear();
+  for (Menu* item : items_) item->group_ = nullptr;
+  groups_->built = false;
+}
+
+void Menu::Arrange(bool measure) {
+  if (items_.empty()) return;
+  if (measure) rows_ = MenuRowsThatFit(*form_);
+  if (!groups_) {
+    if (items_.size() <= Rows()) return;
+    GroupItems();
+  } else if (items_.size() <= Rows()) {
+    UngroupItems();
+    return;
+  }
+  if (groups_->built && groups_->rows != Rows()) DropGroups();
+  if (!groups_->built) BuildGroups();
+  RetitleGroups(groups_->top);
+}
+
+void Menu::BuildGroups() {
+  const std::size_t n = items_.size();
+  const std::size_t rows = Rows();
+  // The fewest levels that hold every item within the rows, then the
+  // smallest group size that needs no more: each level about as long as
+  // the others.
+  std::size_t levels = 1;
+  for (std::size_t reach = rows; reach < n; reach *= rows) ++levels;
+  auto reaches = [&](std::size_t size) {
+    std::size_t reach = 1;
+    for (std::size_t l = 0; l < levels && reach < n; ++l) reach *= size;
+    return reach >= n;
+  };
+  std::size_t size = 2;
+  while (!reaches(size)) ++size;
+  std::size_t span = 1;
+  for (std::size_t l = 1; l < levels; ++l) span *= size;  // the items of a top-level group
+  std::function<void(std::vector<std::unique_ptr<Group>>&, Group*, std::size_t, std::size_t, std::size_t)> make =
+      [&](std::vector<std::unique_ptr<Group>>& into, Group* parent, std::size_t from, std::size_t to,
+          std::size_t each) {
+        for (std::size_t s = from; s < to; s += each) {
+          auto g = std::make_unique<Group>();
+          g->parent = parent;
+          g->from = s;
+          g->to = std::min(to, s + each);
+          if (each > size) {
+            make(g->groups, g.get(), g->from, g->to, each / size);
+            for (const auto& child : g->groups) g->shown += child->shown;
+          } else {
+            for (std::size_t i = g->from; i < g->to; ++i) {
+              items_[i]->group_ = g.get();
+              if (items_[i]->visible_) ++g->shown;
+            }
+          }
+          into.push_back(std::move(g));
+        }
+      };
+  groups_->top.clear();
+  make(groups_->top, nullptr, 0, n, span);
+  groups_->built = true;
+  groups_->rows = rows;
+  groups_->sharedStale = true;
+  auto* own = static_cast<QMenu*>(SubMenu());
+  for (const auto& g : groups_->top) {
+    MakeGroupMenu(g.get());
+    own->addAction(g->menu->menuAction());
+  }
+}
+
+void Menu::MakeGroupMenu(Group* group) {
+  group->menu = new QMenu(form_->window_);
+  group->menu->setFont(form_->window_->font());
+  group->ShowEntry();
+  QObject::connect(group->menu, &QMenu::aboutToShow, group->menu, [this, group] {
+    detail::QtBoundary boundary;
+    FillGroup(group);
+  });
+}
+
 void Menu::FillGroup(Group* group) {
-  if (group->filled) return;
-  // The groups hold the items in order: the group's first item follows the
-  // items of the groups before it.
-  std::size_t at = 0;
-  for (const auto& g : groups_->list) {
-    if (g.get() == group) break;
-    at += g->count;
+  if (!group->filled) {
+    if (group->groups.empty()) {
+      for (std::size_t i = group->from; i < group->to; ++i) {
+        Menu* item = items_[i];
+        if (!item->action_) item->MakeAction();
+        group->menu->addAction(item->action_);
+      }
+    } else {
+      for (const auto& g : group->groups) {
+        MakeGroupMenu(g.get());
+        group->menu->addAction(g->menu->menuAction());
+      }
+    }
+    group->filled = true;
   }
-  for (std::size_t i = at; i < at + group->count; ++i) {
-    Menu* item = items_[i];
-    if (!item->action_) item->MakeAction();
-    group->menu->addAction(item->action_);
+  RetitleGroups(group->groups);
+}
+
+void Menu::ReachGroup(Group* group) {
+  // The top-level groups have their menus from the start.
+  if (!group->menu && group->parent) {
+    ReachGroup(group->parent);
+    FillGroup(group->parent);
   }
-  group->filled = true;
+  FillGroup(group);
+}
+
+void Menu::RetitleGroups(const std::vector<std::unique_ptr<Group>>& groups) {
+  if (groups.empty()) return;
+  if (groups_->sharedStale) {
+    // The longest start every caption shares, cut back to its last space.
+    std::string shared = items_.front()->ShownCaption();
+    for (Menu* item : items_) {
+      const std::string shown = item->ShownCaption();
+      std::size_t k = 0;
+      while (k < shared.size() && k < shown.size() && shared[k] == shown[k]) ++k;
+      shared.resize(k);
+      if (shared.empty()) break;
+    }
+    const std::size_t space = shared.rfind(' ');
+    shared.resize(space == std::string::npos ? 0 : space + 1);
+    groups_->shared = shared;
+    groups_->sharedStale = false;
+  }
+  for (const auto& g : groups) g->menu->setTitle(AsWritten(GroupTitle(*g)));
+}
+
+std::string Menu::GroupTitle(const Group& group) {
+  const std::string first = items_[group.from]->ShownCaption();
+  std::string last = items_[group.to - 1]->ShownCaption();
+  if (group.to - group.from == 1) return first;
+  last.erase(0, groups_->shared.size());
+  return first + " \u2013 " + last;
+}
+
+void Menu::SetItemCaptionsAsWritten(bool asWritten) {
+  if (asWritten == itemsAsWritten_) return;
+  itemsAsWritten_ = asWritten;
+  for (Menu* item : items_)
+    if (item->action_ && !item->IsSeparator())
+      item->action_->setText(ActionText(item->caption_, asWritten));
+  if (groups_) groups_->sharedStale = true;
 }
 
 void Menu::MakeAction() {
@@ -241,7 +338,7 @@ void Menu::MakeAction() {
   // owns its action (deleted with it), and the action has no parent object:
   // Qt would look through all of a parent's children for each action
   // removed, the square of the count for a menu of many thousand items.
-  action_ = new QAction(caption_ == "-" ? QString() : Q(caption_));
+  action_ = new QAction(caption_ == "-" ? QString() : ActionText(caption_, parent_ && parent_->itemsAsWritten_));
   if (caption_ == "-") action_->setSeparator(true);
   if (!enabled_) action_->setEnabled(false);
   if (!visible_) action_->setVisible(false);
@@ -266,7 +363,10 @@ void Menu::WireAction() {
 }
 
 QAction* Menu::Action() const {
-  if (!action_ && group_) parent_->FillGroup(group_);
+  if (!action_ && parent_ && parent_->groups_) {
+    parent_->Arrange(false);
+    if (group_) parent_->ReachGroup(group_);
+  }
   return action_;
 }
 
@@ -358,10 +458,10 @@ void Menu::SetCaption(const std::string& caption) {
   caption_ = caption;
   if (action_) {
     action_->setSeparator(caption == "-");
-    action_->setText(caption == "-" ? QString() : Q(caption));
+    action_->setText(caption == "-" ? QString() : ActionText(caption_, parent_ && parent_->itemsAsWritten_));
   }
   if (subMenu_) static_cast<QMenu*>(subMenu_)->setTitle(Q(caption));
-  if (group_ && (group_->first == this || group_->last == this)) parent_->groups_->titlesStale = true;
+  if (parent_ && parent_->groups_) parent_->groups_->sharedStale = true;
 }
 
 void Menu::SetEnabled(bool enabled) {
@@ -370,7 +470,12 @@ void Menu::SetEnabled(bool enabled) {
 }
 
 void Menu::SetVisible(bool visible) {
-  if (group_ && visible != visible_) group_->Shown(visible ? +1 : -1);
+  if (group_ && visible != visible_) {
+    for (Group* g = group_; g; g = g->parent) {
+      g->shown = visible ? g->shown + 1 : g->shown - 1;
+      if (g->shown == (visible ? 1U : 0U)) g->ShowEntry();
+    }
+  }
   visible_ = visible;
   if (action_) action_->setVisible(visible);
   if (!parent_) Access::LayoutForm(*form_);
@@ -414,9 +519,10 @@ void Access::MenuTriggered(Menu& m) {
 }
 
 void Access::MenuAboutToShow(Menu& m) {
-  m.RetitleGroups();
-  if (detail::g_popupRunning) return;  // PopupMenu raised it already
-  Raise(m.Handlers().OnClick, m.Index());
+  // PopupMenu raised Click already; Click may change the items, which then
+  // take their places for the screen the menu opens on.
+  if (!detail::g_popupRunning) Raise(m.Handlers().OnClick, m.Index());
+  m.Arrange(true);
 }
 
 QMenu* Access::MenuWidget(Menu& m) { return static_cast<QMenu*>(m.SubMenu()); }

@@ -433,38 +433,73 @@ TEST(Menus, ArrayElementsGoAfterTheLastElement) {
 }
 
 // The entries a menu shows on screen as it opens, each with the items it
-// opens onto when it is a group (opened too).
+// reaches when it is a group (its groups opened too, as deep as they go).
 struct ShownEntry {
   QAction* entry;
   std::vector<QAction*> items;
 };
-std::vector<ShownEntry> ShownEntries(const Menu& menu) {
+// A caption or an action's text as the menu shows it: "&&" one "&", a lone
+// "&" marks the access key and is not shown.
+std::string ShownText(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// The items an entry reaches: itself, or a group's items through its menu
+// and the groups in it, each group checked for its name and visibility.
+void Reach(QAction* entry, std::vector<QAction*>& items, std::size_t& mostEntries, int& hiddenGroups) {
+  if (!entry->menu()) {
+    items.push_back(entry);
+    return;
+  }
+  QMenu* menu = entry->menu();
+  emit menu->aboutToShow();
+  mostEntries = std::max(mostEntries, static_cast<std::size_t>(menu->actions().size()));
+  const std::size_t begin = items.size();
+  for (QAction* a : menu->actions()) Reach(a, items, mostEntries, hiddenGroups);
+  ASSERT_GT(items.size(), begin);
+  const std::string first = ShownText(detail::Access::MenuOfAction(items[begin])->Caption());
+  const std::string last = ShownText(detail::Access::MenuOfAction(items.back())->Caption());
+  EXPECT_EQ(ShownText(entry->text().toStdString()), first + " \u2013 " + last);
+  const bool anyShown = std::any_of(items.begin() + static_cast<std::ptrdiff_t>(begin), items.end(),
+                                    [](QAction* item) { return item->isVisible(); });
+  EXPECT_EQ(entry->isVisible(), anyShown) << first;
+  hiddenGroups += anyShown ? 0 : 1;
+}
+std::vector<ShownEntry> ShownEntries(const Menu& menu, std::size_t& mostEntries, int& hiddenGroups) {
   std::vector<ShownEntry> shown;
-  emit menu.Action()->menu()->aboutToShow();
-  for (QAction* a : menu.Action()->menu()->actions()) {
+  QMenu* own = menu.Action()->menu();
+  emit own->aboutToShow();
+  mostEntries = static_cast<std::size_t>(own->actions().size());
+  for (QAction* a : own->actions()) {
     ShownEntry e{a, {}};
-    if (a->menu()) {
-      emit a->menu()->aboutToShow();
-      for (QAction* item : a->menu()->actions()) e.items.push_back(item);
-    }
+    if (a->menu()) Reach(a, e.items, mostEntries, hiddenGroups);
     shown.push_back(e);
   }
   return shown;
 }
 
-// A menu of many items shows them in groups: no menu on screen holds more
-// than kMenuFlatMost entries (the window system looks through a menu's
-// entries for each one added or removed), every item is reached through its
-// group in the menu's order, a group is named after its first and last item
-// as the menu opens and shown while one of its items is, an item chosen in a group raises its
-// Click, and a menu that is short again shows its items unbroken. Items go
-// in before the separator and Exit, and out in any order.
-TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
+// A menu of more items than fit one above the other on the screen shows
+// them in groups: no menu on screen holds more entries than fit
+// (MenuRowsThatFit; groups of groups for many items), every item is reached
+// through its groups in the menu's order, a group is named after its first
+// and last item as the menu opens and shown while one of its items is, an
+// item chosen in a group raises its Click, and a menu that is short again
+// shows its items unbroken. Items go in before the separator and Exit, and
+// out in any order.
+TEST(Menus, ManyItemsShowInGroupsThatFitTheScreen) {
   struct Case {
-    int items;  // in the menu: the array's elements, the separator and Exit
+    int items;  // in the menu, over the rows that fit: the array's elements, the separator and Exit
     bool grouped;
   };
-  for (const Case& c : {Case{1000, false}, Case{1001, true}, Case{5000, true}}) {
+  MenuWindow probe;
+  const auto rows = static_cast<int>(MenuRowsThatFit(probe));
+  ASSERT_GE(rows, static_cast<int>(kMenuRowsAtLeast));
+  for (const Case& c : {Case{rows, false}, Case{rows + 1, true}, Case{5000, true}}) {
     SCOPED_TRACE(c.items);
     MenuWindow w;
     const int elements = c.items - 2;
@@ -476,10 +511,11 @@ TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
     }
     const std::vector<Menu*>& items = w.mnuFile.Items();
     ASSERT_EQ(items.size(), static_cast<std::size_t>(c.items));
-    const std::vector<ShownEntry> shown = ShownEntries(w.mnuFile);
-    ASSERT_LE(shown.size(), kMenuFlatMost);
-    std::vector<QAction*> reached;
+    std::size_t mostEntries = 0;
     int hiddenGroups = 0;
+    const std::vector<ShownEntry> shown = ShownEntries(w.mnuFile, mostEntries, hiddenGroups);
+    ASSERT_LE(mostEntries, static_cast<std::size_t>(rows));
+    std::vector<QAction*> reached;
     for (const ShownEntry& e : shown) {
       EXPECT_EQ(e.entry->menu() != nullptr, c.grouped);
       if (!c.grouped) {
@@ -487,21 +523,10 @@ TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
         continue;
       }
       ASSERT_FALSE(e.items.empty());
-      EXPECT_LE(e.items.size(), kMenuGroupSize);
-      const std::string first = detail::Access::MenuOfAction(e.items.front())->Caption();
-      const std::string last = detail::Access::MenuOfAction(e.items.back())->Caption();
-      EXPECT_EQ(e.entry->text().toStdString(), first + " \u2013 " + last);
-      const bool anyShown =
-          std::any_of(e.items.begin(), e.items.end(), [](QAction* a) { return a->isVisible(); });
-      EXPECT_EQ(e.entry->isVisible(), anyShown) << first;
-      hiddenGroups += anyShown ? 0 : 1;
       reached.insert(reached.end(), e.items.begin(), e.items.end());
     }
     ASSERT_EQ(reached.size(), items.size());
     for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(reached[i], items[i]->Action()) << i;
-    if (c.grouped) {
-      EXPECT_GE(shown.size(), static_cast<std::size_t>(c.items) / kMenuGroupSize);
-    }
     EXPECT_EQ(hiddenGroups > 0, c.items == 5000);
 
     testing::UserChooseMenu(w.mnuHistory(elements / 2));
@@ -509,10 +534,10 @@ TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
     // Out of the middle, the front and the end, down to a short menu.
     w.mnuHistory.Unload(elements / 2);
     w.mnuHistory.Unload(1);
-    for (int k = elements - 1; k > 100; --k)
+    for (int k = elements - 1; k > static_cast<int>(kMenuRowsAtLeast); --k)
       if (w.mnuHistory.Exists(k)) w.mnuHistory.Unload(k);
     std::vector<QAction*> left;
-    for (const ShownEntry& e : ShownEntries(w.mnuFile)) {
+    for (const ShownEntry& e : ShownEntries(w.mnuFile, mostEntries, hiddenGroups)) {
       EXPECT_EQ(e.entry->menu(), nullptr);
       left.push_back(e.entry);
     }
@@ -520,6 +545,29 @@ TEST(Menus, ManyItemsShowInGroupsOfBoundedSize) {
     for (std::size_t i = 0; i < items.size(); ++i) EXPECT_EQ(left[i], items[i]->Action()) << i;
     EXPECT_EQ(items[1]->Caption(), "Item 2");
     EXPECT_EQ(items.back(), &w.mnuExit);
+  }
+}
+
+// A menu whose items show their captions as written shows an "&" (and
+// takes no access key from it); any other menu takes "&x" as the access key
+// x, "&&" as one "&". A caption changed later follows the same rule.
+TEST(Menus, ItemCaptionsShownAsWrittenOrWithAccessKeys) {
+  struct Case {
+    bool asWritten;
+    std::string caption, text;  // the caption, the action's text
+  };
+  const Case cases[] = {{true, "A&B", "A&&B"},       {true, "R&&D", "R&&&&D"}, {false, "E&xit", "E&xit"},
+                        {false, "R&&D", "R&&D"},     {true, "-", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    MenuWindow w;
+    w.mnuPopup.SetItemCaptionsAsWritten(c.asWritten);
+    w.mnuPopChange.SetCaption(c.caption);
+    EXPECT_EQ(w.mnuPopChange.Action()->text().toStdString(), c.text);
+    EXPECT_EQ(w.mnuPopChange.Caption(), c.caption);
+    w.mnuPopChange.SetCaption("x");
+    w.mnuPopChange.SetCaption(c.caption);
+    EXPECT_EQ(w.mnuPopChange.Action()->text().toStdString(), c.text);
   }
 }
 
