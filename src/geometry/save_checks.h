@@ -38,7 +38,8 @@ std::string CourseGapNotice(const CourseGap& gap);
 
 // Why a direction the project's mode refuses is refused, when it is a valid
 // direction of the other form: "135°00'00\" is an azimuth, and this project
-// is set to bearings (Options)" (the text as typed); "" otherwise.
+// is set to bearings (Options)" (the text as typed, without blanks around
+// it); "" otherwise.
 std::string OtherFormCause(std::string_view direction, const DirectionSettings& settings);
 
 // The message with the cause put in before its first period: "The bearing

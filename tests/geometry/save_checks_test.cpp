@@ -208,7 +208,7 @@ TEST(ValidateForSaveTest, AGapBeforeACourseIsRefusedNamingTheRow) {
 
 // Save's refusal of a direction names the cause when the text is a valid
 // direction of the other form; any other invalid text keeps the plain
-// sentence. The text is named as typed.
+// sentence. The text is named as typed, without the blanks around it.
 TEST(ValidateForSaveTest, ADirectionOfTheOtherFormIsNamedInTheRefusal) {
   const std::string invalid = "notice: The bearing value is invalid";
   struct Case {
@@ -218,7 +218,7 @@ TEST(ValidateForSaveTest, ADirectionOfTheOtherFormIsNamedInTheRefusal) {
   };
   const Case cases[] = {
       {true, "135d00'00\"", invalid + ": " + D("135d00'00\"") + " is an azimuth, and this project is set to bearings (Options)."},
-      {true, " 45d ", invalid + ": " + D(" 45d ") + " is an azimuth, and this project is set to bearings (Options)."},
+      {true, " 45d ", invalid + ": " + D("45d") + " is an azimuth, and this project is set to bearings (Options)."},
       {false, "N45d00'00\"E", invalid + ": " + D("N45d00'00\"E") + " is a bearing, and this project is set to azimuths (Options)."},
       {false, "s10d30'w", invalid + ": " + D("s10d30'w") + " is a bearing, and this project is set to azimuths (Options)."},
       {true, "N95dE", invalid + "."},
