@@ -5,6 +5,7 @@
 
 #include "editor/grid_layout.h"
 #include "geometry/direction.h"
+#include "geometry/save_checks.h"
 #include "storage/program_state.h"
 
 namespace korvalo::editor {
@@ -187,14 +188,18 @@ void CourseGrid::DirectionLostFocus(TextBox& box, int row) {
   settings.degreeSymbol = Program().ProjectSettings.DegreeSymbol;
   const std::string notice = hooks_.directionNotice ? hooks_.directionNotice() : std::string();
   toldBox_ = nullptr;
+  const Control* next = c_.form.ActiveControl();
+  const bool discarded = next != nullptr && hooks_.discardsEdit && hooks_.discardsEdit(*next);
   // The check works on a copy: the blanks it strips stay in the box.
-  if (text.empty() || geometry::IsValidDirection(text, settings)) {
+  if (text.empty() || discarded || geometry::IsValidDirection(text, settings)) {
     if (notice.empty()) box.SetBackColor(vbWindowBackground);
     return;
   }
+  // A valid direction of the other form is named as such.
+  const std::string cause = geometry::OtherFormCause(box.Text(), settings);
   if (!notice.empty()) {
-    MsgBox(notice, vbOKOnly);
-  } else if (MsgBox(std::string(geometry::kInvalidDirectionQuestion), vbYesNo) == vbNo) {
+    MsgBox(geometry::WithCause(notice, cause), vbOKOnly);
+  } else if (MsgBox(geometry::WithCause(geometry::kInvalidDirectionQuestion, cause), vbYesNo) == vbNo) {
     box.SetText("");
   }
   // The box keeps the focus colour; the row button, receiving the focus,

@@ -80,6 +80,10 @@ struct CourseGridHooks {
   // Whether the row button leaves the current row as it is when it loses
   // the focus.
   std::function<bool()> keepCurrentRow;
+  // Whether the control taking the focus discards the edit (Cancel): a
+  // direction box left for it is not checked and does not hold the focus,
+  // so that the way out of an edit is never barred by its own text.
+  std::function<bool(const forms::Control& next)> discardsEdit;
 };
 
 class CourseGrid {

@@ -163,11 +163,12 @@ class FrmEditor : public forms::Form {
   bool SaveNewParcel(const std::string& name);
   // Refused, and nothing written, while the grid shows no stored parcel.
   bool SaveExistingParcel();
-  // The closure question of the Save commands, about the courses a save
-  // stores (the complete rows in grid order, an empty row between them
-  // skipped): a closure above the project's tolerance, or one that is no
-  // number, asks "This parcel has failed the closure tolerance. Would you
-  // like to save?". True when it was not asked or answered Yes.
+  // The closure question of the Save commands, about the courses the screen
+  // shows and a save stores: a closure above the project's tolerance, or one
+  // that is no number, asks "This parcel has failed the closure tolerance.
+  // Would you like to save?". True when it was not asked or answered Yes,
+  // and without asking for a grid with a gap between its courses, which the
+  // save checks refuse.
   bool ClosureAccepted();
   // The grid shows the stored parcel CurrentParcelID (loaded, not cleared
   // since).
@@ -522,8 +523,6 @@ class FrmEditor : public forms::Form {
   // them back when a selection change arrives while a parcel is edited.
   void RememberListState();
   void RestoreListState();
-  // Loads again, from a cleared grid, the list entry `isEntry` picks.
-  void ShowStoredParcelAgain(const std::function<bool(int)>& isEntry);
   // Writes a direction box through its change handling, as the user's edit.
   void WriteDirection(int row, const std::string& text);
   void ReverseRowDirection(forms::TextBox& box);

@@ -1,4 +1,3 @@
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,39 +19,16 @@ using namespace forms;
 
 namespace {
 
-// The courses a save stores, as the checks and the figures see them: the
-// complete rows in grid order (an empty row between them skipped), each with
-// its grid row, which is what a load of the stored parcel gives back. A grid
-// whose first row is no course is refused by the first-course check; its
-// rows are then looked at as they stand.
-struct CheckedRows {
-  std::vector<geometry::CourseRow> rows;
-  std::vector<int> gridRows;  // element i: the grid row of rows[i]
-};
-
-CheckedRows RowsToCheck(const std::vector<geometry::CourseRow>& grid) {
-  CheckedRows checked;
-  checked.gridRows = StoredRowNumbers(grid, CurrentParcelContext().courseLimit);
-  if (checked.gridRows.empty() || checked.gridRows.front() != 0) {
-    checked.gridRows.resize(grid.size());
-    for (std::size_t k = 0; k < grid.size(); ++k) checked.gridRows[k] = static_cast<int>(k);
-  }
-  for (const int k : checked.gridRows) checked.rows.push_back(grid[static_cast<std::size_t>(k)]);
-  return checked;
-}
-
-// The save checks' boxes and field marks, on this window: a mark on a
-// checked course goes to that course's grid row.
+// The save checks' boxes and field marks, on this window.
 class EditorSaveDialogs : public geometry::SaveDialogs {
  public:
-  EditorSaveDialogs(FrmEditor& editor, const std::vector<int>& gridRows) : editor_(editor), gridRows_(gridRows) {}
+  explicit EditorSaveDialogs(FrmEditor& editor) : editor_(editor) {}
 
   void Notice(const std::string& text) override { MsgBox(text, vbOKOnly); }
   bool AskYesNo(const std::string& text) override { return MsgBox(text, vbYesNo) == vbYes; }
 
   void Mark(const geometry::FieldMark& mark) override {
-    if (mark.row < 0 || static_cast<std::size_t>(mark.row) >= gridRows_.size()) return;
-    const int row = gridRows_[static_cast<std::size_t>(mark.row)];
+    const int row = mark.row;
     if (row < 0 || row >= editor_.CourseLimit()) return;
     switch (mark.field) {
       case geometry::CourseField::RowButton:
@@ -76,7 +52,6 @@ class EditorSaveDialogs : public geometry::SaveDialogs {
     if (box.CanFocus()) box.SetFocus();
   }
   FrmEditor& editor_;
-  const std::vector<int>& gridRows_;
 };
 
 geometry::SaveCheckSettings SaveSettingsFor(const geometry::TraverseSettings& traverse) {
@@ -92,25 +67,18 @@ geometry::SaveCheckSettings SaveSettingsFor(const geometry::TraverseSettings& tr
 
 // The parcel on the grid under the name given, once the save checks have
 // passed it (their boxes shown, their fields marked): the tangency flags of
-// the checks, and the figures computed from the same courses, those the save
-// stores. No value when a check refused the save.
+// the checks, and the figures computed from the same courses, those the
+// screen shows and the save stores. No value when a check refused the save.
 std::optional<ParcelToSave> CheckedParcel(FrmEditor& editor, const std::string& name) {
   std::vector<geometry::CourseRow> grid = editor.CourseRows();
-  const CheckedRows checked = RowsToCheck(grid);
   const geometry::TraverseSettings traverse = editor.CurrentTraverseSettings();
-  EditorSaveDialogs dialogs(editor, checked.gridRows);
-  const geometry::SaveValidation validation =
-      geometry::ValidateForSave(name, checked.rows, SaveSettingsFor(traverse), dialogs);
+  EditorSaveDialogs dialogs(editor);
+  geometry::SaveValidation validation = geometry::ValidateForSave(name, grid, SaveSettingsFor(traverse), dialogs);
   if (!validation.ok) return std::nullopt;
   ParcelToSave parcel;
   parcel.name = name;
-  parcel.figures = FiguresOf(geometry::ComputeClosure(checked.rows, traverse));
-  // The storage takes the grid as it stands (RowNo is the grid row) and the
-  // tangency flags by grid row.
-  parcel.nonTangFlags.assign(grid.size(), false);
-  for (std::size_t i = 0; i < validation.nonTangFlags.size() && i < checked.gridRows.size(); ++i) {
-    parcel.nonTangFlags[static_cast<std::size_t>(checked.gridRows[i])] = validation.nonTangFlags[i];
-  }
+  parcel.figures = FiguresOf(geometry::ComputeClosure(grid, traverse));
+  parcel.nonTangFlags = std::move(validation.nonTangFlags);
   parcel.rows = std::move(grid);
   return parcel;
 }
@@ -226,8 +194,11 @@ void FrmEditor::Show_Detail() {
 // Saving.
 
 bool FrmEditor::ClosureAccepted() {
-  const CheckedRows checked = RowsToCheck(CourseRows());
-  const geometry::ClosureResult result = geometry::ComputeClosure(checked.rows, CurrentTraverseSettings());
+  const std::vector<geometry::CourseRow> grid = CourseRows();
+  // A grid with a gap between its courses is refused by the save checks,
+  // which name the row: no question about figures that would not be stored.
+  if (geometry::FindCourseGap(grid, CourseLimit())) return true;
+  const geometry::ClosureResult result = geometry::ComputeClosure(grid, CurrentTraverseSettings());
   // A closure that does not read as a number ("N/A") has not met the
   // tolerance either.
   const std::optional<double> closure = ReadNumber(result.closureText);
@@ -263,36 +234,20 @@ bool FrmEditor::SaveExistingParcel() {
   if (!::korvalo::SaveExistingParcel(CurrentParcelContext(), CurrentParcelID, *parcel, rename)) {
     return false;
   }
-  if (!rename) {
-    // A grid with an empty row between courses shows the figures of the
-    // courses before the gap; the parcel is shown again as it was stored,
-    // with the figures stored for every course.
-    const std::vector<int> stored = StoredRowNumbers(parcel->rows, CourseLimit());
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-      if (stored[k] != static_cast<int>(k)) {
-        ShowStoredParcelAgain([&](int i) { return cbxParcel.ItemData(i) == CurrentParcelID; });
-        break;
-      }
-    }
-    return true;
-  }
+  if (!rename) return true;
 
   // The renamed parcel is shown again under its new name, at its new place.
   Parcel_Bound();
-  const std::string stored = StoredParcelName(name);
-  ShowStoredParcelAgain([&](int i) { return cbxParcel.List(i) == stored; });
-  return true;
-}
-
-void FrmEditor::ShowStoredParcelAgain(const std::function<bool(int)>& isEntry) {
   ClearEditor();
+  const std::string stored = StoredParcelName(name);
   for (int i = 0; i < cbxParcel.ListCount(); ++i) {
-    if (isEntry(i)) {
+    if (cbxParcel.List(i) == stored) {
       SelectParcelEntry(i);
       break;
     }
   }
   Show_Detail();
+  return true;
 }
 
 }  // namespace korvalo::editor

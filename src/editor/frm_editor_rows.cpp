@@ -38,6 +38,7 @@ void FrmEditor::WireRowRules() {
   };
   hooks.directionNotice = [this] { return policy_ ? policy_->InvalidDirectionNotice() : std::string(); };
   hooks.keepCurrentRow = [this] { return policy_ && policy_->RowButtonKeepsCurrentRow(); };
+  hooks.discardsEdit = [this](const Control& next) { return &next == &cmdCancel; };
   grid_ = std::make_unique<CourseGrid>(controls, courseLimit_, CalcEnabled, CurrentRow,
                                        std::move(hooks));
   grid_->WireRowEvents();

@@ -12,25 +12,14 @@
 namespace korvalo::geometry {
 namespace {
 
-// The row's texts are all there for its kind (whether they read or not).
-bool TextsComplete(const CourseRow& row) {
-  if (row.direction.empty() || row.distance.empty()) return false;
-  return row.kind == CourseKind::Line || (!row.arcLength.empty() && !row.radius.empty());
+int RowLimit(const std::vector<CourseRow>& rows, int courseLimit) {
+  return std::min(static_cast<int>(rows.size()), courseLimit);
 }
 
-int RowLimit(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
-  return std::min(static_cast<int>(rows.size()), settings.courseLimit);
-}
-
-// The rows a save stores: every row whose texts are complete, also past an
-// incomplete row. The arc checks look at all of them, so that no arc is
-// stored unexamined behind a gap.
+// The rows a save stores: 0 to CourseCount - 1.
 std::vector<int> StoredRows(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
-  std::vector<int> stored;
-  const int limit = RowLimit(rows, settings);
-  for (int k = 0; k < limit; ++k) {
-    if (TextsComplete(rows[static_cast<std::size_t>(k)])) stored.push_back(k);
-  }
+  std::vector<int> stored(static_cast<std::size_t>(CourseCount(rows, settings.courseLimit)));
+  for (std::size_t k = 0; k < stored.size(); ++k) stored[k] = static_cast<int>(k);
   return stored;
 }
 
@@ -66,6 +55,54 @@ double ComputedArcLength(double a, double c, double r) {
 }
 
 }  // namespace
+
+bool RowTextsComplete(const CourseRow& row) {
+  if (row.direction.empty() || row.distance.empty()) return false;
+  return row.kind == CourseKind::Line || (!row.arcLength.empty() && !row.radius.empty());
+}
+
+int CourseCount(const std::vector<CourseRow>& rows, int courseLimit) {
+  const int limit = RowLimit(rows, courseLimit);
+  int n = 0;
+  while (n < limit && RowTextsComplete(rows[static_cast<std::size_t>(n)])) ++n;
+  return n;
+}
+
+std::optional<CourseGap> FindCourseGap(const std::vector<CourseRow>& rows, int courseLimit) {
+  const int first = CourseCount(rows, courseLimit);
+  const int limit = RowLimit(rows, courseLimit);
+  for (int k = first + 1; k < limit; ++k) {
+    if (!RowTextsComplete(rows[static_cast<std::size_t>(k)])) continue;
+    const CourseRow& gap = rows[static_cast<std::size_t>(first)];
+    const bool empty = gap.direction.empty() && gap.distance.empty() && gap.arcLength.empty() && gap.radius.empty();
+    return CourseGap{first, empty};
+  }
+  return std::nullopt;
+}
+
+std::string CourseGapNotice(const CourseGap& gap) {
+  return "Course " + std::to_string(gap.row + 1) + (gap.empty ? " is empty" : " is incomplete") +
+         ": fill it, or delete it with a right click on its number, before saving.";
+}
+
+std::string OtherFormCause(std::string_view direction, const DirectionSettings& settings) {
+  DirectionSettings other = settings;
+  other.bearing = !settings.bearing;
+  std::string mine(direction);
+  std::string theirs(direction);
+  if (IsValidDirection(mine, settings) || !IsValidDirection(theirs, other)) return {};
+  // Named as typed, without the blanks around it.
+  const std::size_t first = direction.find_first_not_of(' ');
+  const std::string_view named = direction.substr(first, direction.find_last_not_of(' ') - first + 1);
+  return std::string(named) + (other.bearing ? " is a bearing, and this project is set to azimuths (Options)"
+                                                 : " is an azimuth, and this project is set to bearings (Options)");
+}
+
+std::string WithCause(std::string_view message, const std::string& cause) {
+  const std::size_t period = message.find('.');
+  if (cause.empty() || period == std::string_view::npos) return std::string(message);
+  return std::string(message.substr(0, period)) + ": " + cause + std::string(message.substr(period));
+}
 
 CheckResult CheckSegmentsConfirmed(const std::vector<CourseRow>& rows, const SaveCheckSettings& settings,
                                    SaveDialogs& dialogs) {
@@ -132,7 +169,11 @@ SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<
     dialogs.Notice("You cannot save without parcel name.");
     v.ok = false;
   }
-  if (rows.empty() || !TextsComplete(rows[0])) {
+  // An empty first row before courses is a gap like any other: it is named.
+  if (const std::optional<CourseGap> gap = FindCourseGap(rows, settings.traverse.courseLimit)) {
+    dialogs.Notice(CourseGapNotice(*gap));
+    v.ok = false;
+  } else if (rows.empty() || !RowTextsComplete(rows[0])) {
     dialogs.Notice("You cannot save the parcel without at least one course.");
     v.ok = false;
   }
@@ -148,8 +189,7 @@ SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<
   v.nonTangFlags = std::move(tangents.nonTangFlags);
   v.ok = v.ok && arcs.ok && tangents.ok;
 
-  // Every row the save stores has a valid direction; an incomplete row in
-  // between is not stored and not looked at.
+  // Every row the save stores has a valid direction.
   for (const int k : StoredRows(rows, settings.traverse)) {
     const CourseRow& row = rows[static_cast<std::size_t>(k)];
     std::string direction = row.direction;
@@ -157,7 +197,7 @@ SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<
     const FieldMark mark{k, row.kind == CourseKind::Line ? CourseField::LineDirection : CourseField::ArcDirection};
     v.marks.push_back(mark);
     dialogs.Mark(mark);
-    dialogs.Notice("The bearing value is invalid.");
+    dialogs.Notice(WithCause("The bearing value is invalid.", OtherFormCause(row.direction, settings.traverse.direction)));
     v.ok = false;
     return v;
   }

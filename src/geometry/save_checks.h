@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geometry/save_prompts.h"
@@ -11,13 +13,46 @@
 // tangency, and valid directions.
 namespace korvalo::geometry {
 
+// The row's texts are all there for its kind (whether they read or not): a
+// line's direction and distance, an arc's direction, chord, arc length and
+// radius.
+bool RowTextsComplete(const CourseRow& row);
+
+// The courses a save stores, judges and shows are one set: the rows from the
+// first on while their texts are complete, up to the course limit (the
+// screen computes the same run, FindLastLine). Their count.
+int CourseCount(const std::vector<CourseRow>& rows, int courseLimit);
+
+// A row that is not complete while a later row of the grid is: the courses
+// after it would be neither shown nor judged with the ones before, so a save
+// refuses the grid.
+struct CourseGap {
+  int row = 0;         // from 0
+  bool empty = false;  // the row holds no text at all
+};
+std::optional<CourseGap> FindCourseGap(const std::vector<CourseRow>& rows, int courseLimit);
+
+// "Course 3 is empty: fill it, or delete it with a right click on its
+// number, before saving." ("is incomplete" for a row holding some texts).
+std::string CourseGapNotice(const CourseGap& gap);
+
+// Why a direction the project's mode refuses is refused, when it is a valid
+// direction of the other form: "135°00'00\" is an azimuth, and this project
+// is set to bearings (Options)" (the text as typed, without blanks around
+// it); "" otherwise.
+std::string OtherFormCause(std::string_view direction, const DirectionSettings& settings);
+
+// The message with the cause put in before its first period: "The bearing
+// value is invalid." becomes "The bearing value is invalid: <cause>.". The
+// message as it is when the cause is "".
+std::string WithCause(std::string_view message, const std::string& cause);
+
 struct CheckResult {
   bool ok = true;
   std::vector<FieldMark> marks;  // in the order they were made
 };
 
-// Every arc row the save stores (each row whose texts are complete, also
-// past an incomplete row) has "+" or "-" ticked (a
+// Every arc row the save stores (CourseCount) has "+" or "-" ticked (a
 // greyed box is not ticked). Each arc without a confirmed sign has its row
 // button marked; no message.
 CheckResult CheckSegmentsConfirmed(const std::vector<CourseRow>& rows, const SaveCheckSettings& settings,
@@ -41,10 +76,12 @@ struct SaveValidation {
 
 // Runs the checks in their order and shows a box for each problem: the name
 // (the text of the visible name box: the new-parcel box or the parcel list),
-// the first course, the arc signs (a message only when settings.addAreaCheck),
-// the arcs and the tangency (both always run), then the directions of every
-// complete row up to the last complete one, where the first invalid one is
-// focused and reported and ends the checks.
+// the first course or, when a later row is complete, the first row that is
+// not (CourseGapNotice), the arc signs (a message only when
+// settings.addAreaCheck), the arcs and the tangency (both always run), then
+// the directions, where the first invalid one is focused and reported (with
+// OtherFormCause) and ends the checks. Every check after the first course
+// looks at the courses the save stores (CourseCount).
 SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<CourseRow>& rows,
                                const SaveCheckSettings& settings, SaveDialogs& dialogs);
 

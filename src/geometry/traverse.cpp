@@ -230,17 +230,18 @@ ClosureResult ComputeClosure(const std::vector<CourseRow>& rows, const TraverseS
     return result;
   }
   result.closure = RoundHalfEven(closure, settings.errDecimal);
-  result.closureBearing = BearingFromPoints(end.x, end.y, 0.0, 0.0, settings.direction);
+  // A misclosure that rounds to 0 has no direction: the bearing would be
+  // that of the floating-point remainder. None is shown and none is stored.
+  if (result.closure != 0.0) {
+    result.closureBearing = BearingFromPoints(end.x, end.y, 0.0, 0.0, settings.direction);
+  }
   // The ratio uses the rounded closure, so a closure that rounds to 0 is 0.
   result.precisionRatio =
       traverse.totalDistance != 0.0 ? result.closure / traverse.totalDistance : 1.0;
 
   result.areaText = result.areaAvailable ? RoundedText(result.area, settings.errDecimal) : "N/A";
   result.closureText = RoundedText(result.closure, settings.errDecimal);
-  // A misclosure shown as 0 has no direction to show: the bearing would be
-  // that of the floating-point remainder. The bearing stays in
-  // closureBearing, the value a save stores.
-  result.directionText = result.closure == 0.0 ? std::string() : result.closureBearing;
+  result.directionText = result.closureBearing;
   result.precisionText = PrecisionText(CalPrecision(result.precisionRatio));
   result.closureColour =
       ReadNumberOr(result.closureText, 0.0) > settings.closureTolerance ? kRed : kDarkGreen;

@@ -111,7 +111,9 @@ struct ClosureResult {
   double area = 0.0;               // 0 when "N/A" or no complete row
   bool areaAvailable = false;
   double closure = 0.0;            // rounded to errDecimal
-  std::string closureBearing;      // from the unrounded end point to the start (stored)
+  // From the unrounded end point to the start (stored); "" when the closure
+  // rounds to 0 at errDecimal.
+  std::string closureBearing;
   double precisionRatio = 0.0;     // closure / total distance; 1 when it is 0
   // No value when no row is complete: the editor keeps what it showed.
   std::optional<double> totalDistance;
@@ -119,8 +121,7 @@ struct ClosureResult {
   // The traverse in survey units (points 0 to lastRow + 1 filled), as CalCoord
   // gives it; empty when no row is complete.
   Coord coord;
-  // The four result labels; directionText is empty when the closure shown
-  // is 0.
+  // The four result labels; directionText is closureBearing.
   std::string areaText;
   std::string closureText;
   std::string directionText;

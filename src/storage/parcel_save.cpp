@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/utf8.h"
+#include "geometry/save_checks.h"
 #include "storage/messages.h"
 #include "storage/program_state.h"
 #include "storage/project_check.h"
@@ -13,12 +14,6 @@ namespace {
 
 using geometry::CourseKind;
 using geometry::CourseRow;
-
-// The fields of the row are all filled for its kind.
-bool Complete(const CourseRow& row) {
-  if (row.direction.empty() || row.distance.empty()) return false;
-  return row.kind == CourseKind::Line || (!row.arcLength.empty() && !row.radius.empty());
-}
 
 // Plus of an arc row: 0 when "+" is ticked, else 1 when "-" is, else 2.
 int PlusOf(const CourseRow& row) {
@@ -57,6 +52,9 @@ std::optional<std::vector<StoredCourse>> Prepare(const ParcelStoreContext& conte
   return courses;
 }
 
+// The standalone edition's files keep no non-tangent marks.
+bool WithNonTang(const ParcelStoreContext& context) { return context.edition != Edition::Standalone; }
+
 dao::Value BearingValue(const std::string& bearing) {
   // A parcel without a computed closure direction stores none.
   return bearing.empty() ? dao::kNull : dao::Value{bearing};
@@ -81,20 +79,16 @@ std::string StoredParcelName(std::string_view typed) {
   return std::string(typed);
 }
 
-std::vector<int> StoredRowNumbers(const std::vector<CourseRow>& rows, int courseLimit) {
-  std::vector<int> stored;
-  const int limit = std::min(static_cast<int>(rows.size()), courseLimit);
-  for (int k = 0; k < limit; ++k) {
-    if (Complete(rows[static_cast<std::size_t>(k)])) stored.push_back(k);
-  }
-  return stored;
-}
-
 std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<CourseRow>& rows,
                                                         const std::vector<bool>& nonTangFlags, int courseLimit,
                                                         bool withNonTang, std::string* problem) {
+  if (const std::optional<geometry::CourseGap> gap = geometry::FindCourseGap(rows, courseLimit)) {
+    if (problem != nullptr) *problem = geometry::CourseGapNotice(*gap);
+    return std::nullopt;
+  }
   std::vector<StoredCourse> courses;
-  for (const int k : StoredRowNumbers(rows, courseLimit)) {
+  const int count = geometry::CourseCount(rows, courseLimit);
+  for (int k = 0; k < count; ++k) {
     const CourseRow& row = rows[static_cast<std::size_t>(k)];
     const bool arc = row.kind == CourseKind::Arc;
     StoredCourse c;
@@ -144,8 +138,9 @@ void WriteMeasurements(dao::Database& db, ParcelId parcelId, const std::vector<S
 }
 
 std::optional<ParcelId> SaveNewParcel(const ParcelStoreContext& context, const ParcelToSave& parcel) {
-  // A new parcel's courses carry no non-tangent marks.
-  const auto courses = Prepare(context, parcel, false);
+  // The joints the user accepted as not tangent are kept from the first
+  // save on, as an update keeps them.
+  const auto courses = Prepare(context, parcel, WithNonTang(context));
   if (!courses) return std::nullopt;
   try {
     dao::Database db = dao::Database::Open(context.projectPath);
@@ -178,8 +173,7 @@ std::optional<ParcelId> SaveNewParcel(const ParcelStoreContext& context, const P
 
 bool SaveExistingParcel(const ParcelStoreContext& context, ParcelId currentParcelId, const ParcelToSave& parcel,
                         bool rename) {
-  const bool linked = context.edition != Edition::Standalone;
-  const auto courses = Prepare(context, parcel, linked);
+  const auto courses = Prepare(context, parcel, WithNonTang(context));
   if (!courses) return false;
   const ParcelFigures& f = parcel.figures;
   double ratio = f.TotalDistance != 0.0 ? f.Closure / f.TotalDistance : 1.0;

@@ -44,7 +44,7 @@ ParcelFigures FiguresOf(const geometry::ClosureResult& result);
 struct ParcelToSave {
   std::string name;                       // as typed
   std::vector<geometry::CourseRow> rows;  // the grid: element k is grid row k
-  std::vector<bool> nonTangFlags;         // from the save checks, per row from 0
+  std::vector<bool> nonTangFlags;         // from the save checks, per grid row from 0
   ParcelFigures figures;
 };
 
@@ -55,17 +55,13 @@ inline constexpr int kParcelNameLimit = 50;  // characters tblParcel holds
 // exactly as typed. Trailing blanks stay.
 std::string StoredParcelName(std::string_view typed);
 
-// The grid rows a save stores, in grid order: every row whose fields are all
-// filled for its kind, up to the course limit; an incomplete row between
-// courses is skipped. Loaded again they fill grid rows 0, 1, 2, ..., so the
-// figures stored with a parcel are computed over these rows alone.
-std::vector<int> StoredRowNumbers(const std::vector<geometry::CourseRow>& rows, int courseLimit);
-
-// The courses stored for a grid: the rows StoredRowNumbers gives, RowNo
-// their grid row (so an incomplete row in the middle leaves a gap). Arc rows
-// carry their non-tangent flag when `withNonTang`; line rows never do. No
-// value, and `problem` says why, when a length of a stored row does not read
-// as a number.
+// The courses stored for a grid: its rows from the first while their texts
+// are complete (geometry::CourseCount, the courses the screen computes),
+// RowNo their grid row. Arc rows carry their non-tangent flag when
+// `withNonTang`; line rows never do. No value, and `problem` says why, when
+// a later row is complete after one that is not (geometry::CourseGapNotice:
+// the courses past the gap would be stored with figures that leave them
+// out), or when a length of a stored row does not read as a number.
 std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<geometry::CourseRow>& rows,
                                                         const std::vector<bool>& nonTangFlags, int courseLimit,
                                                         bool withNonTang, std::string* problem = nullptr);
@@ -74,8 +70,9 @@ std::optional<std::vector<StoredCourse>> CoursesToStore(const std::vector<geomet
 // the caller's transaction. Engine errors are raised (dao::DaoError).
 void WriteMeasurements(dao::Database& db, ParcelId parcelId, const std::vector<StoredCourse>& courses);
 
-// Inserts a new parcel. Its courses are stored without non-tangent marks.
-// A stored name that exists already, in any letter case: "The lot <name>
+// Inserts a new parcel, its courses with the non-tangent marks of the save
+// checks as an update stores them (the standalone edition stores none). A
+// stored name that exists already, in any letter case: "The lot <name>
 // already exists. Please rename the parcel before saving again." The new id,
 // or no value when nothing was stored.
 std::optional<ParcelId> SaveNewParcel(const ParcelStoreContext& context, const ParcelToSave& parcel);

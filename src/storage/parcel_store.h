@@ -13,9 +13,9 @@
 //
 // A parcel is one tblParcel row (its ParcelID assigned by the engine, never
 // reused) and its tblMeasurements rows, linked by ParcelID and numbered by
-// RowNo, the course's grid row. RowNo may have gaps (an incomplete row in the
-// middle of the grid is not stored); loading fills grid rows 0, 1, 2, ... in
-// RowNo order.
+// RowNo, the course's grid row. RowNo may have gaps (files written by earlier
+// versions left an incomplete row in the middle of the grid unstored);
+// loading fills grid rows 0, 1, 2, ... in RowNo order.
 namespace korvalo {
 
 // ParcelIDs grow for the life of a project and pass 32767: held in 64 bits.

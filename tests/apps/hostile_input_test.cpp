@@ -336,7 +336,10 @@ TEST_F(HostileTest, CourseValuesThatDoNotReadAreNeverStored) {
        "Course #2 holds a length, arc or radius that is not a number. The parcel was not saved."},
       {"1e308", "1308", "1298 | 13080 | 1:1", ""},
       {"-100", "100", "90 | 1000 | 1:1", ""},
-      {"nan", "", "10 | 0 | 1:1", ""},
+      // The key filter leaves row 2 without its distance: the screen stops
+      // there, and so does Save, naming the row.
+      {"nan", "", "10 | 0 | 1:1",
+       "Course 2 is incomplete: fill it, or delete it with a right click on its number, before saving."},
       {"1.2.3", "1.2.3", "10 | 0 | 1:1",
        "Course #2 holds a length, arc or radius that is not a number. The parcel was not saved."},
   };

@@ -202,6 +202,41 @@ TEST_F(GridTest, LeavingADirectionBoxChecksTheDirection) {
   EXPECT_EQ(bearing.BackColor(), forms::vbWindowBackground);
 }
 
+// A direction of the other form is refused by the check as before; the
+// question says why. Any other invalid text gets the plain question.
+TEST_F(GridTest, LeavingADirectionOfTheOtherFormNamesIt) {
+  const std::string keep = ". Would you like to keep this value?";
+  struct Case {
+    bool bearing;
+    const char* typed;
+    std::string question;
+  };
+  const Case cases[] = {
+      {true, "135d00'00\"",
+       "The bearing is not formatted correctly: " + Dir("135d00'00\"") +
+           " is an azimuth, and this project is set to bearings (Options)" + keep},
+      {false, "N45d00'00\"E",
+       "The bearing is not formatted correctly: " + Dir("N45d00'00\"E") +
+           " is a bearing, and this project is set to azimuths (Options)" + keep},
+      {true, "N95dE", kNotFormatted},
+      {false, "360d", kNotFormatted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenGrid(kShippedOrder, c.bearing);
+    TextBox& bearing = editor->txtBearingLine(0);
+    // Pasted, or loaded: the keys of the mode may not type it.
+    bearing.SetText(Dir(c.typed));
+    UserFocus(bearing);
+    prompts.ExpectMsgBox(c.question, forms::vbYesNo, forms::vbYes);
+    UserFocus(editor->txtDistanceLine(0));
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_TRUE(bearing.HasFocus());
+    EXPECT_EQ(bearing.Text(), Dir(c.typed));
+    editor.reset();
+  }
+}
+
 TEST_F(GridTest, TheDirectionCheckFollowsTheDirectionMode) {
   OpenGrid(kShippedOrder, /*bearing=*/false);
   editor->ToggleLineCurve(0);

@@ -505,14 +505,14 @@ TEST_F(EditorTest, TheWholeParcelIsDrawnInsideTheBorder) {
   picture_checks::ExpectWholeParcelInsideTheBorder(recorder.SinceClear(), *editor, 0);
 }
 
-// A parcel that closes shows no misclosure direction; one that misses by a
-// shown amount shows where. The bearing is kept for the save all the same.
+// A parcel that closes has no misclosure direction, shown or kept for the
+// save; one that misses by a shown amount shows where.
 TEST_F(EditorTest, NoMisclosureDirectionForAClosingParcel) {
   LoadEditor();
   EnterSquare("100");
   EXPECT_EQ(editor->lblClosure.Caption(), "0");
   EXPECT_EQ(editor->lblDirection.Caption(), "");
-  EXPECT_FALSE(editor->Result.ClosureBearing.empty());
+  EXPECT_EQ(editor->Result.ClosureBearing, "");
 
   editor->txtDistanceLine(1).SetText("100.05");
   EXPECT_EQ(editor->lblClosure.Caption(), "0.05");
@@ -524,6 +524,7 @@ TEST_F(EditorTest, NoMisclosureDirectionForAClosingParcel) {
   editor->CalculateAndDraw();
   EXPECT_EQ(editor->lblClosure.Caption(), "0");
   EXPECT_EQ(editor->lblDirection.Caption(), "");
+  EXPECT_EQ(editor->Result.ClosureBearing, "");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "parcel_editor_fixture.h"
 #include "platform/forms/testing.h"
 #include "support/project_rows.h"
+#include "support/two_form_lots.h"
 
 // The parcel commands and the two modes through the real editor window over a
 // real project: the editing state, the mode switches and the link's answers,
@@ -56,6 +57,16 @@ std::string PixelOf(forms::Control& control, int x = -1, int y = -1) {
   if (!w) return "no widget";
   const QImage image = w->grab().toImage();
   return image.pixelColor(x < 0 ? image.width() / 2 : x, y < 0 ? image.height() / 2 : y).name().toStdString();
+}
+
+// The grid's texts and signs, a row a line.
+std::string GridText(const std::vector<geometry::CourseRow>& rows) {
+  std::string text;
+  for (const geometry::CourseRow& r : rows) {
+    text += r.direction + "|" + r.distance + "|" + r.arcLength + "|" + r.radius + "|" + std::to_string(r.plusBox) +
+            std::to_string(r.minusBox) + "\n";
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -418,7 +429,7 @@ TEST_F(ParcelEditorTest, GrabModeSaveClearsTheGridForTheNextParcel) {
 // ---------------------------------------------------------------------------
 // Storage through the editor.
 
-TEST_F(ParcelEditorTest, ARoundTripKeepsGapsInRowNoAndLoadsTheCoursesInOrder) {
+TEST_F(ParcelEditorTest, AnIncompleteRowBeforeACourseIsRefusedAndARoundTripLoadsTheCoursesInOrder) {
   LoadEditor();
   OpenProject();
   forms::testing::UserClick(editor->cmdInsert);
@@ -427,11 +438,29 @@ TEST_F(ParcelEditorTest, ARoundTripKeepsGapsInRowNoAndLoadsTheCoursesInOrder) {
   SetArc(1, "S45dE", "104.72", "100", "100", 2);
   SetLine(2, "N90dE", "");
   SetLine(3, "S0dW", "50");
+  // The screen computes the courses before row 3; a save of the grid would
+  // store row 4 as well: refused, naming the row, and nothing stored.
+  forms::testing::UserClick(editor->cmdSave);
+  EXPECT_EQ(boxes, (std::vector<Box>{{"Course 3 is incomplete: fill it, or delete it with a right click on its "
+                                      "number, before saving.",
+                                      vbOKOnly}}));
+  EXPECT_TRUE(editor->Editing());
+  EXPECT_EQ(Count("tblParcel"), 0);
+  // Deleted as the message says, the rest closes up and saves.
+  boxes.clear();
+  const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
+  forms::SetPromptHandler([&](const forms::Prompt& p) {
+    if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopDelete};
+    return base(p);
+  });
+  forms::testing::UserMouseClick(editor->cmdNo(2), forms::vbRightButton);
+  forms::SetPromptHandler(base);
+  ASSERT_EQ(editor->txtBearingLine(2).Text(), Dir("S0dW"));
   forms::testing::UserClick(editor->cmdSave);
   EXPECT_TRUE(boxes.empty());
   ASSERT_EQ(ListTexts(), std::vector<std::string>{"   Gap"});
   const ParcelId id = editor->cbxParcel.ItemData(0);
-  EXPECT_EQ(RowNos(id), (std::vector<int>{0, 1, 3}));
+  EXPECT_EQ(RowNos(id), (std::vector<int>{0, 1, 2}));
 
   forms::testing::UserSelect(editor->cbxParcel, 0);
   EXPECT_EQ(editor->CurrentParcelID, id);
@@ -464,12 +493,12 @@ TEST_F(ParcelEditorTest, ARoundTripKeepsGapsInRowNoAndLoadsTheCoursesInOrder) {
   EXPECT_FALSE(editor->txtBearingLine(0).Enabled());
 }
 
-// A save stores the complete rows in grid order, an empty row between them
-// skipped, and a load gives them back as rows 0, 1, 2, ...: the closure
-// question, the save checks and the stored figures are about exactly those
-// courses, so the stored Closure and Area are what a reload computes (the
-// report's pass/fail filter reads them). RowNo stays the grid row.
-TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTheChecksAndTheStoredFigures) {
+// The screen computes the courses up to the first row that is not complete;
+// a save judges and stores the same courses, so a grid with a row missing
+// before a course is refused, naming the row, before any question about
+// figures it would not store; the project is left as it was and the grid as
+// it is. Rows left empty after the last course are no gap.
+TEST_F(ParcelEditorTest, AGapBeforeACourseIsRefusedNamingTheRow) {
   const auto insertBefore = [this](int row) {
     const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
     forms::SetPromptHandler([&](const forms::Prompt& p) {
@@ -483,14 +512,16 @@ TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTh
     forms::testing::UserClick(editor->cmdInsert);
     editor->txtParcel.SetText(name);
   };
+  const auto square = [this](std::vector<int> rows) {
+    const char* sides[] = {"N0dE", "N90dE", "S0dE", "S90dW"};
+    for (std::size_t i = 0; i < rows.size(); ++i) SetLine(rows[i], sides[i], "100");
+  };
+  const std::string emptyRow = ": fill it, or delete it with a right click on its number, before saving.";
   struct Case {
     const char* what;
-    std::function<void()> enter;  // leaves the courses on the grid, being edited
-    std::vector<Box> boxes;       // answered Yes
-    std::vector<int> rowNos;      // stored
-    std::optional<double> closure;  // as the reload shows it, when the case fixes it
-    std::optional<double> area;
-    std::vector<int> nonTang;     // RowNo of the courses marked not tangent
+    std::function<void()> enter;   // leaves the courses on the grid, being edited
+    std::string refusal;           // "" when the save goes through
+    std::vector<int> rowNos;       // of the parcel stored afterwards
   };
   const Case cases[] = {
       {"a stored square, Edit, Insert before on row 2",
@@ -500,31 +531,44 @@ TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTh
          forms::testing::UserClick(editor->cmdEdit);
          insertBefore(1);
        },
-       {}, {0, 2, 3, 4}, 0.0, 10000.0, {}},
-      {"a new square with a course after an empty row that opens it",
+       "Course 2 is empty" + emptyRow, {0, 1, 2, 3}},
+      {"a new square with a course after an empty row 5 (the screen shows it closed)",
        [&] {
          enterNew("Lot 2");
-         SetLine(0, "N0dE", "100");
-         SetLine(1, "N90dE", "100");
-         SetLine(2, "S0dE", "100");
-         SetLine(3, "S90dW", "100");
+         square({0, 1, 2, 3});
          SetLine(5, "N0dE", "50");
        },
-       {{kClosureQuestion, vbYesNo}}, {0, 1, 2, 3, 5}, 50.0, 10000.0, {}},
-      {"a stored line and arc, not quite tangent, Edit, Insert before on row 2",
+       "Course 5 is empty" + emptyRow, {}},
+      {"a new square with row 3 empty (the screen shows 141.42 in red)",
        [&] {
-         Store("Lot 3", {Line("N0dE", "100"),
+         enterNew("Lot 3");
+         square({0, 1, 3, 4});
+       },
+       "Course 3 is empty" + emptyRow, {}},
+      {"an empty first row before four courses",
+       [&] {
+         enterNew("Lot 4");
+         square({1, 2, 3, 4});
+       },
+       "Course 1 is empty" + emptyRow, {}},
+      {"a stored line and arc, not quite tangent, Edit, Insert before on row 2: no tangency question",
+       [&] {
+         Store("Lot 5", {Line("N0dE", "100"),
                          geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Plus),
                          Line("S90dW", "10")});
          editor->optmodel_Click(1);
          forms::testing::UserClick(editor->cmdEdit);
          insertBefore(1);
        },
-       {{kClosureQuestion, vbYesNo},
-        {"Please check the bearing of 1th line and the tangential bearing (N2" + std::string(utf8::kDegree) +
-             "0'10\"E) of 2th arc. Would you like to save?",
-         vbYesNo}},
-       {0, 2, 3}, std::nullopt, std::nullopt, {2}},
+       "Course 2 is empty" + emptyRow, {0, 1, 2}},
+      {"a square and empty rows after it",
+       [&] {
+         enterNew("Lot 6");
+         square({0, 1, 2, 3});
+         SetLine(4, "", "");
+         SetLine(6, "N0dE", "");
+       },
+       "", {0, 1, 2, 3}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -535,44 +579,61 @@ TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTh
     Program().ProjectSettings.TangentCheck = true;
     c.enter();
     ASSERT_TRUE(editor->Editing());
+    const ParcelId shown = editor->CurrentParcelID;
+    const std::string grid = GridText(editor->CourseRows());
     boxes.clear();
-    for (std::size_t i = 0; i < c.boxes.size(); ++i) answers.push_back(vbYes);
     forms::testing::UserClick(editor->cmdSave);
-    EXPECT_EQ(boxes, c.boxes);
-    EXPECT_FALSE(editor->Editing());
-    ASSERT_EQ(editor->cbxParcel.ListCount(), 1);
-    const ParcelId id = editor->cbxParcel.ItemData(0);
-    EXPECT_EQ(RowNos(id), c.rowNos);
-    std::vector<int> nonTang;
-    for (const StoredCourse& course : Courses(id)) {
-      if (course.NonTang) nonTang.push_back(course.RowNo);
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(boxes.empty());
+      EXPECT_FALSE(editor->Editing());
+    } else {
+      EXPECT_EQ(boxes, (std::vector<Box>{{c.refusal, vbOKOnly}}));
+      EXPECT_TRUE(editor->Editing());
+      EXPECT_EQ(editor->CurrentParcelID, shown);
+      EXPECT_EQ(GridText(editor->CourseRows()), grid);
     }
-    EXPECT_EQ(nonTang, c.nonTang);
-
-    // The figures as SQLite holds them, and as the reloaded parcel computes.
-    const std::vector<korvalo::test::RawFields> stored = korvalo::test::RawRowsOf(
-        Program().ProjectPath, "SELECT Closure, Area FROM tblParcel WHERE ParcelID = " + std::to_string(id));
-    ASSERT_EQ(stored.size(), 1u);
-    // An updated parcel is shown as stored at once: no empty row, and the
-    // stored figures.
-    if (editor->CurrentParcelID == id && !editor->txtBearingLine(0).Text().empty()) {
-      EXPECT_FALSE(editor->txtBearingLine(1).Text().empty() && editor->txtBearingArc(1).Text().empty());
-      EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Closure")), ReadNumberOr(editor->lblClosure.Caption(), -1.0));
-      EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Area")), ReadNumberOr(editor->lblArea.Caption(), -1.0));
+    EXPECT_EQ(Count("tblParcel"), c.rowNos.empty() ? 0 : 1);
+    if (!c.rowNos.empty()) {
+      EXPECT_EQ(RowNos(editor->cbxParcel.ItemData(0)), c.rowNos);
     }
-    editor->SelectParcelEntry(0);
-    editor->Show_Detail();
-    ASSERT_EQ(editor->CurrentParcelID, id);
-    if (c.closure) {
-      EXPECT_EQ(editor->lblClosure.Caption(), RoundedText(*c.closure, 2));
-    }
-    if (c.area) {
-      EXPECT_EQ(editor->lblArea.Caption(), RoundedText(*c.area, 2));
-    }
-    EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Closure")), ReadNumberOr(editor->lblClosure.Caption(), -1.0));
-    EXPECT_DOUBLE_EQ(std::stod(stored[0].at("Area")), ReadNumberOr(editor->lblArea.Caption(), -1.0));
     editor.reset();
   }
+}
+
+// An update refused for a gap leaves the editor as it was: the parcel it
+// shows stays shown and stored as it was, and no other parcel is loaded in
+// its place (the list may still point at a parcel that could not be shown).
+TEST_F(ParcelEditorTest, AnUpdateAcrossAGapAfterAParcelTooLongToShowKeepsTheShownParcel) {
+  LoadEditor();
+  OpenProject();
+  const ParcelId shown = StoreSquare("A lot");
+  std::vector<geometry::CourseRow> many;
+  for (int i = 0; i < 81; ++i) many.push_back(Line(i % 2 ? "N90dE" : "N0dE", "1"));
+  Store("B long", many, 90);
+  editor->optmodel_Click(1);
+  ASSERT_EQ(editor->CurrentParcelID, shown);
+  forms::testing::UserSelect(editor->cbxParcel, 1);
+  ASSERT_EQ(editor->CurrentParcelID, shown);
+  forms::testing::UserClick(editor->cmdEdit);
+  const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
+  forms::SetPromptHandler([&](const forms::Prompt& p) {
+    if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopInsertBefore};
+    return base(p);
+  });
+  forms::testing::UserMouseClick(editor->cmdNo(2), forms::vbRightButton);
+  forms::SetPromptHandler(base);
+  ASSERT_EQ(editor->txtBearingLine(3).Text(), Dir("S0dE"));
+  boxes.clear();
+  forms::testing::UserClick(editor->cmdSave);
+  EXPECT_EQ(boxes, (std::vector<Box>{{"Course 3 is empty: fill it, or delete it with a right click on its number, "
+                                      "before saving.",
+                                      vbOKOnly}}));
+  EXPECT_TRUE(editor->Editing());
+  EXPECT_EQ(editor->CurrentParcelID, shown);
+  EXPECT_TRUE(editor->StoredParcelShown());
+  EXPECT_EQ(editor->txtBearingLine(0).Text(), Dir("N0dE"));
+  EXPECT_EQ(editor->txtBearingLine(4).Text(), Dir("S90dW"));
+  EXPECT_EQ(RowNos(shown), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(ParcelEditorTest, AParcelLongerThanTheGridIsNotLoadedAndKeepsTheShownParcelForSaves) {
@@ -598,6 +659,146 @@ TEST_F(ParcelEditorTest, AParcelLongerThanTheGridIsNotLoadedAndKeepsTheShownParc
   forms::testing::UserClick(editor->cmdSave);
   EXPECT_EQ(Courses(longer).size(), 81u);
   EXPECT_EQ(Courses(shown).size(), 4u);
+}
+
+// A joint the user accepts as not tangent is kept from the lot's first save,
+// in either model, as an update keeps it; a joint only told about is not
+// marked.
+TEST_F(ParcelEditorTest, TheFirstSaveKeepsTheJointsAcceptedAsNotTangent) {
+  const std::string question = "Please check the bearing of 1th line and the tangential bearing (N2" +
+                               std::string(utf8::kDegree) + "0'10\"E) of 2th arc";
+  struct Case {
+    const char* what;
+    bool grab;
+    bool tangentCheck;
+    std::vector<Box> boxes;   // questions answered Yes
+    std::vector<int> nonTang; // RowNo of the courses marked
+  };
+  const Case cases[] = {
+      {"New in the Review model, Yes", false, true, {{question + ". Would you like to save?", vbYesNo}}, {1}},
+      {"the Grab model, Yes", true, true, {{question + ". Would you like to save?", vbYesNo}}, {1}},
+      {"only told", false, false, {{question + ".", vbOKOnly}}, {}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadEditor();
+    OpenProject("Joints " + std::to_string(n++));
+    Program().ProjectSettings.TangentCheck = c.tangentCheck;
+    if (c.grab) {
+      editor->optmodel(0).SetValue(true);
+      ASSERT_TRUE(editor->GrabMode());
+    } else {
+      forms::testing::UserClick(editor->cmdInsert);
+    }
+    editor->txtParcel.SetText("Curve");
+    SetLine(0, "N0dE", "100");
+    SetArc(1, "N12dE", "34.91", "34.73", "100", 0);
+    SetLine(2, "S90dW", "10");
+    editor->SetEditing(true);
+    boxes.clear();
+    forms::testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(boxes, c.boxes);
+    EXPECT_FALSE(editor->Editing());
+    ASSERT_EQ(Count("tblParcel"), 1);
+    std::vector<int> nonTang;
+    for (const StoredCourse& course : Courses(ParcelList(Program().ProjectPath).at(0).ParcelID)) {
+      if (course.NonTang) nonTang.push_back(course.RowNo);
+    }
+    EXPECT_EQ(nonTang, c.nonTang);
+    editor.reset();
+  }
+}
+
+// Save refuses a direction of the other form, saying so; the focus rule
+// keeps the box (its question says so too), and Cancel, which discards the
+// edit, still leaves it: the stored lot stays as it was.
+TEST_F(ParcelEditorTest, ADirectionOfTheOtherFormIsNamedAndCancelStillLeavesTheEdit) {
+  int n = 0;
+  for (const korvalo::test::two_form_lots::OtherFormLot& c : korvalo::test::two_form_lots::OtherFormLots()) {
+    SCOPED_TRACE(c.cause);
+    LoadEditor();
+    OpenProject("Forms " + std::to_string(n++));
+    const ParcelId id = Store("AZ1", korvalo::test::two_form_lots::Rows(c));
+    Program().ProjectSettings.Bearing = c.bearingProject;
+    editor->ShowProjectSettings();
+    editor->Show();
+    editor->optmodel_Click(1);
+    ASSERT_EQ(editor->CurrentParcelID, id);
+    forms::testing::UserClick(editor->cmdEdit);
+    editor->txtDistanceLine(2).SetText("120.00");
+    boxes.clear();
+    forms::testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(boxes, (std::vector<Box>{{"The bearing value is invalid: " + c.cause + ".", vbOKOnly}}));
+    EXPECT_TRUE(editor->txtBearingLine(0).HasFocus());
+
+    // Leaving the box asks, naming the cause; Yes keeps the text and the
+    // focus.
+    boxes.clear();
+    answers.push_back(vbYes);
+    forms::testing::UserClick(editor->txtDistanceLine(0));
+    EXPECT_EQ(boxes, (std::vector<Box>{{"The bearing is not formatted correctly: " + c.cause +
+                                            ". Would you like to keep this value?",
+                                        vbYesNo}}));
+    EXPECT_TRUE(editor->txtBearingLine(0).HasFocus());
+
+    // Cancel runs, without a question.
+    boxes.clear();
+    forms::testing::UserClick(editor->cmdCancel);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(editor->Editing());
+    EXPECT_EQ(editor->txtBearingLine(0).Text(), "");
+    std::vector<double> lengths;
+    for (const StoredCourse& course : Courses(id)) lengths.push_back(course.Length);
+    EXPECT_EQ(lengths, (std::vector<double>{120, 80, 120.04, 80}));
+    editor.reset();
+  }
+}
+
+// A closure that rounds to 0 at the project's decimals has no direction:
+// none is shown and none is stored, by the first save and by an update.
+TEST_F(ParcelEditorTest, AClosureThatRoundsToZeroStoresNoDirection) {
+  struct Case {
+    const char* what;
+    std::string eastSide;
+    int decimals;
+    bool direction;
+  };
+  const Case cases[] = {
+      {"a closed square", "100", 2, false},
+      {"0.004 long, two decimals", "100.004", 2, false},
+      {"0.05 long, two decimals", "100.05", 2, true},
+      {"0.05 long, no decimals", "100.05", 0, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadEditor();
+    OpenProject("Closure " + std::to_string(n++));
+    Program().ProjectSettings.ErrDecimal = c.decimals;
+    forms::testing::UserClick(editor->cmdInsert);
+    editor->txtParcel.SetText("Lot");
+    SetLine(0, "N0dE", "100");
+    SetLine(1, "N90dE", c.eastSide);
+    SetLine(2, "S0dE", "100");
+    SetLine(3, "S90dW", "100");
+    EXPECT_EQ(editor->lblDirection.Caption().empty(), !c.direction);
+    forms::testing::UserClick(editor->cmdSave);
+    ASSERT_EQ(Count("tblParcel"), 1);
+    const auto stored = [&] {
+      return korvalo::test::RawRowsOf(Program().ProjectPath, "SELECT ClosureBearing FROM tblParcel").at(0).at(
+          "ClosureBearing");
+    };
+    EXPECT_EQ(stored() == "NULL", !c.direction) << stored();
+    // Updated as it stands.
+    editor->SelectParcelEntry(0);
+    editor->Show_Detail();
+    forms::testing::UserClick(editor->cmdEdit);
+    forms::testing::UserClick(editor->cmdSave);
+    EXPECT_FALSE(editor->Editing());
+    EXPECT_EQ(stored() == "NULL", !c.direction) << stored();
+    editor.reset();
+  }
 }
 
 TEST_F(ParcelEditorTest, DuplicateNamesGiveTheLotMessagesAndStoreNothing) {

@@ -127,10 +127,10 @@ TEST(ValidateForSaveTest, NoNameAndNoFirstCourseGiveTwoMessagesInOrder) {
 TEST(ValidateForSaveTest, EveryCheckSpeaksInItsOrderAndOnlyTheFirstBadDirection) {
   // Row 1: an arc whose sign is not confirmed; row 2: an arc shorter than its
   // chord; row 3 a line 2 degrees off the tangent of row 2... rows 4 and 6
-  // have invalid directions, row 5 is incomplete.
+  // have invalid directions.
   CourseRow unconfirmed = A("N30dE", "104.72", "100", "100", SegmentSign::Unconfirmed);
   const auto rows = Rows({L("N90dW", "10"), unconfirmed, A("S10dW", "20", "30", "50", SegmentSign::Plus),
-                          L("N95dE", "10"), L("N0dE", ""), L("S91dW", "10")});
+                          L("N95dE", "10"), L("N0dE", "10"), L("S91dW", "10")});
   ScriptDialogs dialogs;
   const SaveValidation v = ValidateForSave("", rows, Settings(), dialogs);
   EXPECT_FALSE(v.ok);
@@ -156,29 +156,90 @@ TEST(ValidateForSaveTest, UnconfirmedSignWithoutAreaCheckStillChecksLaterDirecti
   EXPECT_EQ(v.marks.back(), (FieldMark{3, CourseField::LineDirection}));
 }
 
-// The save stores every complete row, also those past an incomplete one, so
-// an arc behind the gap is checked like any other: here its sign is not
-// confirmed, it is shorter than its chord, and its chord is longer than the
-// diameter.
-TEST(ValidateForSaveTest, ArcsPastAnIncompleteRowAreCheckedToo) {
-  const auto rows = Rows({L("N0dE", "100"), L("N90dE", "100"), L("S0dE", ""), L("S0dE", "100"),
-                          A("S90dW", "5", "10", "2", SegmentSign::Unconfirmed)});
-  ScriptDialogs dialogs;
-  const SaveValidation v = ValidateForSave("Lot 1", rows, Settings(), dialogs);
-  EXPECT_FALSE(v.ok);
-  EXPECT_EQ(dialogs.Boxes(),
-            (std::vector<std::string>{"notice: You must confirm segment area (+/-) before saving.",
-                                      "notice: ERROR: The arc length must be greater than the chord length."}));
-  EXPECT_EQ(v.marks, (std::vector<FieldMark>{{4, CourseField::RowButton}, {4, CourseField::ArcLength}}));
+// The courses shown, judged and stored are the rows from the first while
+// they are complete. A row that is not complete before one that is would
+// leave courses out of the figures: the save is refused, naming the row (an
+// empty first row too), and nothing past the gap is judged. Rows left empty
+// or incomplete after the last course are no gap.
+TEST(ValidateForSaveTest, AGapBeforeACourseIsRefusedNamingTheRow) {
+  const std::string fill = ": fill it, or delete it with a right click on its number, before saving.";
+  const CourseRow e;  // an empty row
+  struct Case {
+    const char* what;
+    std::vector<CourseRow> rows;
+    std::vector<std::string> boxes;
+  };
+  const Case cases[] = {
+      {"a square with row 3 empty",
+       {L("N0dE", "100"), L("N90dE", "100"), e, L("S0dE", "100"), L("S90dW", "100")},
+       {"notice: Course 3 is empty" + fill}},
+      {"an empty first row before four courses",
+       {e, L("N0dE", "100"), L("N90dE", "100"), L("S0dE", "100"), L("S90dW", "100")},
+       {"notice: Course 1 is empty" + fill}},
+      {"a closed square, row 5 empty, then a course",
+       {L("N0dE", "100"), L("N90dE", "100"), L("S0dE", "100"), L("S90dW", "100"), e, L("N0dE", "5")},
+       {"notice: Course 5 is empty" + fill}},
+      {"row 3 holding a direction only",
+       {L("N0dE", "100"), L("N90dE", "100"), L("S0dE", ""), L("S0dE", "100")},
+       {"notice: Course 3 is incomplete" + fill}},
+      {"an arc without its radius before a course",
+       {L("N0dE", "100"), A("N90dE", "104.72", "100", "", SegmentSign::Plus), L("S0dE", "100")},
+       {"notice: Course 2 is incomplete" + fill}},
+      {"an arc past the gap that would fail every arc check is not judged",
+       {L("N0dE", "100"), L("N90dE", "100"), e, L("S0dE", "100"), A("S90dW", "5", "10", "2", SegmentSign::Unconfirmed)},
+       {"notice: Course 3 is empty" + fill}},
+      {"a square and empty rows after it", {L("N0dE", "100"), L("N90dE", "100"), L("S0dE", "100"), L("S90dW", "100")}, {}},
+      {"a square and an incomplete row after it",
+       {L("N0dE", "100"), L("N90dE", "100"), L("S0dE", "100"), L("S90dW", "100"), e, L("N0dE", "")},
+       {}},
+      {"no course at all", {}, {"notice: You cannot save the parcel without at least one course."}},
+  };
+  for (const Edition edition : {Edition::A2004, Edition::Standalone}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (edition == Edition::Standalone ? ", standalone" : ""));
+      const SaveCheckSettings settings = Settings(edition);
+      ScriptDialogs dialogs;
+      const SaveValidation v = ValidateForSave("Lot 1", Rows(c.rows, settings.traverse.courseLimit), settings, dialogs);
+      EXPECT_EQ(v.ok, c.boxes.empty());
+      EXPECT_EQ(dialogs.Boxes(), c.boxes);
+    }
+  }
+}
 
-  // An arc past the gap whose figures do not read is refused with its own
-  // message rather than stored.
-  auto unreadable = rows;
-  unreadable[4] = A("S90dW", "1.2.3", "10", "20", SegmentSign::Plus);
-  ScriptDialogs second;
-  EXPECT_FALSE(ValidateForSave("Lot 1", unreadable, Settings(), second).ok);
-  EXPECT_EQ(second.Boxes(), (std::vector<std::string>{
-                                "notice: ERROR: The arc length, chord length or radius of course #5 is not a number."}));
+// Save's refusal of a direction names the cause when the text is a valid
+// direction of the other form; any other invalid text keeps the plain
+// sentence. The text is named as typed, without the blanks around it.
+TEST(ValidateForSaveTest, ADirectionOfTheOtherFormIsNamedInTheRefusal) {
+  const std::string invalid = "notice: The bearing value is invalid";
+  struct Case {
+    bool bearingMode;
+    const char* direction;
+    std::string box;
+  };
+  const Case cases[] = {
+      {true, "135d00'00\"", invalid + ": " + D("135d00'00\"") + " is an azimuth, and this project is set to bearings (Options)."},
+      {true, " 45d ", invalid + ": " + D("45d") + " is an azimuth, and this project is set to bearings (Options)."},
+      {false, "N45d00'00\"E", invalid + ": " + D("N45d00'00\"E") + " is a bearing, and this project is set to azimuths (Options)."},
+      {false, "s10d30'w", invalid + ": " + D("s10d30'w") + " is a bearing, and this project is set to azimuths (Options)."},
+      {true, "N95dE", invalid + "."},
+      {true, "400d", invalid + "."},
+      {false, "400d", invalid + "."},
+      {false, "N95dE", invalid + "."},
+  };
+  for (const bool arc : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.direction) + (c.bearingMode ? " in bearings" : " in azimuths") + (arc ? ", arc" : ""));
+      SaveCheckSettings settings = Settings();
+      settings.traverse.direction = c.bearingMode ? kBearing : kAzimuth;
+      const CourseRow row = arc ? A(c.direction, "104.72", "100", "100", SegmentSign::Plus) : L(c.direction, "100");
+      ScriptDialogs dialogs;
+      const SaveValidation v = ValidateForSave("Lot 1", Rows({row}), settings, dialogs);
+      EXPECT_FALSE(v.ok);
+      ASSERT_FALSE(dialogs.Boxes().empty());
+      EXPECT_EQ(dialogs.Boxes().back(), c.box);
+      EXPECT_EQ(v.marks.back(), (FieldMark{0, arc ? CourseField::ArcDirection : CourseField::LineDirection}));
+    }
+  }
 }
 
 TEST(ValidateForSaveTest, SoundParcelPassesAndHandsOverTheTangencyFlags) {

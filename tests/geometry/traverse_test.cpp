@@ -105,10 +105,10 @@ TEST(ComputeClosure, TextbookTraverse) {
   EXPECT_EQ(r.closureColour, kRed);
 }
 
-// A misclosure shown as 0 shows no direction: the direction would be that of
-// the floating-point remainder (a square closing "towards" N88°E, east-west
-// lots at N89°59'59"E or S89°59'59"E). The bearing is still worked out for
-// the save; a misclosure that shows shows its direction.
+// A misclosure shown as 0 has no direction, shown or stored: the direction
+// would be that of the floating-point remainder (a square closing "towards"
+// N88°E, east-west lots at N89°59'59"E or S89°59'59"E). A misclosure that
+// shows shows its direction, and the save stores it.
 TEST(ComputeClosure, NoDirectionForAMisclosureShownAsZero) {
   struct Case {
     const char* what;
@@ -130,8 +130,8 @@ TEST(ComputeClosure, NoDirectionForAMisclosureShownAsZero) {
   };
   for (const Case& c : cases) {
     const ClosureResult r = ComputeClosure(c.rows, Settings(c.decimals));
-    EXPECT_FALSE(r.closureBearing.empty()) << c.what;
-    EXPECT_EQ(r.directionText, c.direction ? r.closureBearing : "") << c.what;
+    EXPECT_EQ(r.closureBearing.empty(), !c.direction) << c.what;
+    EXPECT_EQ(r.directionText, r.closureBearing) << c.what;
     EXPECT_EQ(r.closureText == "0", !c.direction) << c.what << ": " << r.closureText;
   }
 }

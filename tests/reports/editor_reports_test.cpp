@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "cadlink/mod_link.h"
@@ -15,6 +16,18 @@ using forms::testing::UserChooseMenu;
 struct ReportItemPair {
   forms::Menu editor::FrmEditor::* first;
   forms::Menu editor::FrmEditor::* second;
+};
+
+// The drawing program answers as running: the Grab model is taken.
+class RunningCad : public editor::LinkServices {
+ public:
+  explicit RunningCad(editor::FrmEditor& e) : e_(e) {}
+  void EnableProjectUI(bool enabled) override { cadlink::EnableProjectUI(e_, enabled); }
+  void ShowLinkState() override {}
+  int ConnectCAD() override { return 0; }
+
+ private:
+  editor::FrmEditor& e_;
 };
 
 // The real editor: its Report menu opens the window, a change of project
@@ -112,17 +125,7 @@ TEST_F(EditorReportsTest, AnotherProjectUnloadsTheWindowFirst) {
 // parcel list as it was, are all in the report with picture, with the
 // project's other parcels.
 TEST_F(EditorReportsTest, LotsSavedInTheGrabModelAreAllInThePictureReport) {
-  // The drawing program answers as running: the Grab model is taken.
-  class RunningCad : public editor::LinkServices {
-   public:
-    explicit RunningCad(editor::FrmEditor& e) : e_(e) {}
-    void EnableProjectUI(bool enabled) override { cadlink::EnableProjectUI(e_, enabled); }
-    void ShowLinkState() override {}
-    int ConnectCAD() override { return 0; }
-
-   private:
-    editor::FrmEditor& e_;
-  } cad(*realEditor);
+  RunningCad cad(*realEditor);
   realEditor->SetLinkServices(&cad);
   const std::string pdf = folder.File("pictures.pdf");
   realEditor->Parcel_Bound();
@@ -183,6 +186,54 @@ TEST_F(EditorReportsTest, LotsSavedInTheGrabModelAreAllInThePictureReport) {
   listed = printPictureReport();
   EXPECT_EQ(listed, (std::vector<std::string>{"M1", "M2", "M3", "Alpha", "Beta", "Gamma"}));
   EXPECT_EQ(printed(), listed);
+  realEditor->SetLinkServices(link.get());
+}
+
+// A new lot whose arc meets a line off tangent, saved once with Yes to the
+// tangency question: the full report marks the course "NT" straight away.
+TEST_F(EditorReportsTest, AJointAcceptedAsNotTangentOnTheFirstSaveIsMarkedInTheFullReport) {
+  RunningCad cad(*realEditor);
+  realEditor->SetLinkServices(&cad);
+  ProjectSettings& s = Program().ProjectSettings;
+  s.TangentCheck = true;
+  s.TangentTolerance = 0.01;
+  s.WarningRange = 5.0;
+  realEditor->Parcel_Bound();
+  realEditor->optmodel(0).SetValue(true);
+  ASSERT_TRUE(realEditor->GrabMode());
+  realEditor->txtParcel.SetText("Curved");
+  realEditor->txtBearingLine(0).SetText(Deg("N0dE"));
+  realEditor->txtDistanceLine(0).SetText("100");
+  realEditor->ToggleLineCurve(1);
+  realEditor->chksign(2).SetValue(forms::vbChecked);
+  realEditor->chksign(3).SetValue(forms::vbUnchecked);
+  realEditor->txtBearingArc(1).SetText(Deg("N12dE"));
+  realEditor->txtArc(1).SetText("34.91");
+  realEditor->txtChord(1).SetText("34.73");
+  realEditor->txtRadius(1).SetText("100");
+  realEditor->txtBearingLine(2).SetText(Deg("S90dW"));
+  realEditor->txtDistanceLine(2).SetText("10");
+  realEditor->SetEditing(true);
+  // Every question answered Yes: the closure's and the tangency's.
+  std::vector<std::string> asked;
+  const forms::PromptHandler script = forms::SetPromptHandler([&](const forms::Prompt& p) {
+    asked.push_back(p.text);
+    return forms::PromptAnswer{forms::vbYes, {}, nullptr};
+  });
+  forms::testing::UserClick(realEditor->cmdSave);
+  forms::SetPromptHandler(script);
+  ASSERT_FALSE(realEditor->Editing());
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                          [](const std::string& text) { return text.rfind("Please check ", 0) == 0; }));
+
+  UserChooseMenu(realEditor->mnuReport);
+  UserChooseMenu(realEditor->mnuFullReport);
+  const std::string text = reports->Window().rtfReport.Text();
+  const std::size_t lot = text.find("Lot # Curved");
+  ASSERT_NE(lot, std::string::npos);
+  const std::size_t next = text.find("Lot Closure Report", lot);
+  EXPECT_NE(text.substr(lot, next == std::string::npos ? std::string::npos : next - lot).find(" NT"),
+            std::string::npos);
   realEditor->SetLinkServices(link.get());
 }
 

@@ -9,8 +9,10 @@
 #include "platform/dao/dao.h"
 #include "standalone/editor_layout.h"
 #include "standalone_fixture.h"
+#include "storage/parcel_save.h"
 #include "support/picture_checks.h"
 #include "support/project_rows.h"
+#include "support/two_form_lots.h"
 
 // The floating editor: its layout on the shared window, the tracking of the
 // focused course box, the row deletion that keeps the focus, the scroll
@@ -557,6 +559,13 @@ class SaveTest : public StandaloneProjectTest {
     line(2, "S0dE", "100");
     line(3, "S90dW", "100");
   }
+  // A new empty project "Lots" in place of the last, opened.
+  void OpenFreshProject() {
+    ResetStandaloneState();
+    std::filesystem::remove(project);
+    ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Lots", dir.File("Lots.dwg")));
+    OpenProject();
+  }
   // Saves a square under each name through Save/New, then browses the
   // stored parcels, the first one shown.
   void ShowStoredSquares(const std::vector<std::string>& names) {
@@ -638,10 +647,7 @@ TEST_F(SaveTest, ExitWhileEditingOffersTheParcelForSaving) {
                         {"editor, Cancel", false, vbCancel, false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetStandaloneState();
-    std::filesystem::remove(project);
-    ASSERT_TRUE(CreateProjectDatabase(dir.Path() + "/", "Lots", dir.File("Lots.dwg")));
-    OpenProject();
+    OpenFreshProject();
     editor->cmdInsert.OnClick(0);
     editor->txtParcel.SetText("Lot 9");
     EnterSquare("100");
@@ -688,33 +694,154 @@ TEST_F(SaveTest, SavingAStoredParcelEndsInBrowsing) {
   EXPECT_EQ(editor->cbxParcel.ListCount(), 1);
 }
 
-// Insert before on row 2 of a stored parcel, then Save/New: the empty row is
-// not stored, so the closure question and the stored figures are about the
-// courses that are (a load gives them back as rows 0, 1, 2, ...): the stored
-// Closure and Area are what the reloaded parcel shows.
-TEST_F(SaveTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheStoredFigures) {
-  OpenProject();
-  Program().ProjectSettings.ClosureTolerance = 0.5;
-  ShowStoredSquares({"Lot 1"});
-  const std::string id = std::to_string(editor->CurrentParcelID);
+// The screen computes the courses up to the first row that is not complete;
+// Save judges and stores the same courses, so a grid with a row missing
+// before a course is refused, naming the row, with no closure question about
+// courses it would not store; the project and the grid stay as they were.
+// Rows left empty after the last course are no gap.
+TEST_F(SaveTest, AGapBeforeACourseIsRefusedNamingTheRow) {
+  const auto line = [this](int k, const char* direction, const std::string& distance) {
+    editor->frameLine(k).SetEnabled(true);
+    editor->txtBearingLine(k).SetText(Dir(direction));
+    editor->txtDistanceLine(k).SetText(distance);
+  };
+  const auto square = [&](std::vector<int> rows) {
+    const char* sides[] = {"N0dE", "N90dE", "S0dE", "S90dW"};
+    for (std::size_t i = 0; i < rows.size(); ++i) line(rows[i], sides[i], "100");
+  };
+  const auto enterNew = [this](const std::string& name) {
+    editor->cmdInsert.OnClick(0);
+    editor->txtParcel.SetText(name);
+  };
+  const std::string emptyRow = ": fill it, or delete it with a right click on its number, before saving.";
+  struct Case {
+    const char* what;
+    std::function<void()> enter;  // leaves the courses on the grid, being edited
+    std::string refusal;          // "" when the save goes through
+    std::vector<std::string> rowNos;  // stored afterwards, of the one parcel
+  };
+  const Case cases[] = {
+      {"a closed square, row 5 empty, row 6 N0dE 5 (the screen shows Perfect)",
+       [&] {
+         enterNew("Lot 1");
+         square({0, 1, 2, 3});
+         line(5, "N0dE", "5");
+       },
+       "Course 5 is empty" + emptyRow, {}},
+      {"a square with row 3 empty",
+       [&] {
+         enterNew("Lot 2");
+         square({0, 1, 3, 4});
+       },
+       "Course 3 is empty" + emptyRow, {}},
+      {"an empty first row before four courses",
+       [&] {
+         enterNew("Lot 3");
+         square({1, 2, 3, 4});
+       },
+       "Course 1 is empty" + emptyRow, {}},
+      {"a stored square, Edit, Insert before on row 2",
+       [&] {
+         ShowStoredSquares({"Lot 4"});
+         editor->cmdEdit.OnClick(0);
+         prompts.ExpectPopup("mnuPopup", "mnuPopInsertBefore");
+         testing::UserMouseClick(editor->cmdNo(1), vbRightButton);
+         ASSERT_EQ(editor->txtDistanceLine(2).Text(), "100");
+       },
+       "Course 2 is empty" + emptyRow, {"0", "1", "2", "3"}},
+      {"a square and an incomplete row after it",
+       [&] {
+         enterNew("Lot 5");
+         square({0, 1, 2, 3});
+         line(5, "N0dE", "");
+       },
+       "", {"0", "1", "2", "3"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenFreshProject();
+    Program().ProjectSettings.ClosureTolerance = 0.5;
+    c.enter();
+    ASSERT_TRUE(editor->Editing());
+    const ParcelId shown = editor->CurrentParcelID;
+    if (!c.refusal.empty()) prompts.ExpectMsgBox(c.refusal, vbOKOnly);
+    testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(prompts.Pending(), 0);
+    if (!c.refusal.empty()) {
+      EXPECT_TRUE(editor->Editing());
+      EXPECT_EQ(editor->CurrentParcelID, shown);
+    }
+    const korvalo::test::ProjectRows rows = korvalo::test::ReadProjectRows(project);
+    std::vector<std::string> stored;
+    for (const auto& [key, fields] : rows) {
+      if (key.rfind("tblMeasurements ", 0) == 0) stored.push_back(fields.at("RowNo"));
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(stored, c.rowNos);
+    CloseWindows();
+  }
+}
 
-  testing::UserClick(editor->cmdEdit);
-  prompts.ExpectPopup("mnuPopup", "mnuPopInsertBefore");
-  testing::UserMouseClick(editor->cmdNo(1), vbRightButton);
-  ASSERT_EQ(editor->txtDistanceLine(1).Text(), "");
-  ASSERT_EQ(editor->txtDistanceLine(2).Text(), "100");
-  testing::UserClick(editor->cmdSave);
-  EXPECT_EQ(prompts.Pending(), 0);
-  EXPECT_FALSE(editor->Editing());
+// Save refuses a direction of the other form, saying so; leaving the box
+// says so too, and Cancel, which discards the edit, still leaves it: the
+// stored lot stays as it was.
+TEST_F(SaveTest, ADirectionOfTheOtherFormIsNamedAndCancelStillLeavesTheEdit) {
+  for (const korvalo::test::two_form_lots::OtherFormLot& c : korvalo::test::two_form_lots::OtherFormLots()) {
+    SCOPED_TRACE(c.cause);
+    OpenFreshProject();
+    ParcelToSave lot;
+    lot.name = "AZ1";
+    lot.rows = korvalo::test::two_form_lots::Rows(c);
+    ASSERT_TRUE(::korvalo::SaveNewParcel(CurrentParcelContext(), lot));
+    Program().ProjectSettings.Bearing = c.bearingProject;
+    editor->ShowProjectSettings();
+    policy->Show_Parcels();
+    const korvalo::test::ProjectRows before = korvalo::test::ReadProjectRows(project);
+    testing::UserClick(editor->cmdEdit);
+    ASSERT_TRUE(editor->Editing());
+    editor->txtDistanceLine(2).SetText("120.00");
+    prompts.ExpectMsgBox("The bearing value is invalid: " + c.cause + ".", vbOKOnly);
+    testing::UserClick(editor->cmdSave);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_TRUE(editor->txtBearingLine(0).HasFocus());
+    prompts.ExpectMsgBox("The bearing is not formatted correctly: " + c.cause + ".", vbOKOnly);
+    testing::UserClick(editor->txtDistanceLine(0));
+    EXPECT_EQ(prompts.Pending(), 0);
+    // Cancel runs, without a word.
+    testing::UserClick(editor->cmdCancel);
+    EXPECT_FALSE(editor->Editing());
+    EXPECT_TRUE(korvalo::test::ChangedFields(before, korvalo::test::ReadProjectRows(project)).empty());
+    CloseWindows();
+  }
+}
 
-  const korvalo::test::ProjectRows rows = korvalo::test::ReadProjectRows(project);
-  for (const char* rowNo : {"0", "2", "3", "4"}) EXPECT_TRUE(rows.contains("tblMeasurements " + id + "/" + rowNo));
-  policy->Show_Parcels();
-  ASSERT_EQ(std::to_string(editor->CurrentParcelID), id);
-  EXPECT_EQ(editor->lblClosure.Caption(), "0");
-  EXPECT_EQ(editor->lblArea.Caption(), "10000");
-  EXPECT_EQ(rows.at("tblParcel " + id).at("Closure"), "0.0");
-  EXPECT_EQ(rows.at("tblParcel " + id).at("Area"), "10000.0");
+// A closure that rounds to 0 at the project's decimals has no direction:
+// none is shown and none is stored.
+TEST_F(SaveTest, AClosureThatRoundsToZeroStoresNoDirection) {
+  struct Case {
+    const char* what;
+    std::string eastSide;
+    bool direction;
+  };
+  const Case cases[] = {{"a closed square", "100", false},
+                        {"0.004 long", "100.004", false},
+                        {"0.05 long", "100.05", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenFreshProject();
+    Program().ProjectSettings.ErrDecimal = 2;
+    Program().ProjectSettings.ClosureTolerance = 1;
+    editor->cmdInsert.OnClick(0);
+    editor->txtParcel.SetText("Lot");
+    EnterSquare(c.eastSide);
+    EXPECT_EQ(editor->lblDirection.Caption().empty(), !c.direction);
+    editor->cmdSave.OnClick(0);
+    const std::vector<korvalo::test::RawFields> stored =
+        korvalo::test::RawRowsOf(project, "SELECT ClosureBearing FROM tblParcel");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].at("ClosureBearing") == "NULL", !c.direction) << stored[0].at("ClosureBearing");
+    CloseWindows();
+  }
 }
 
 // Save of a stored parcel takes its name from the name box: the list's

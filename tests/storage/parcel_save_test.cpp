@@ -72,16 +72,16 @@ class ParcelSaveTest : public StorageTest {
   ParcelStoreContext context;
 };
 
-TEST_F(ParcelSaveTest, RowsWithAGapStoreTheirGridRowsAndLoadBackInOrder) {
+TEST_F(ParcelSaveTest, RowsStoreTheirGridRowsAndLoadBackInOrder) {
   std::vector<CourseRow> rows = {Line("N0dE", "100.5"), Arc("N45dE", "78.54", "70.71", "50", SegmentSign::Minus),
-                                 Line("S0dE", ""), Line("S90dW", "100")};
+                                 Line("S90dW", "100"), Line("S0dE", "")};
   const auto id = SaveNewParcel(context, Parcel("Lot 1", rows));
   ASSERT_TRUE(id);
   const std::vector<StoredCourse> stored = Courses(*id);
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[0].RowNo, 0);
   EXPECT_EQ(stored[1], (StoredCourse{1, kRowTypeArc, 70.71, "N45" + kDeg + "E", 78.54, 50.0, 1, false}));
-  EXPECT_EQ(stored[2].RowNo, 3);
+  EXPECT_EQ(stored[2].RowNo, 2);
   EXPECT_FALSE(stored[0].Arc);  // line rows leave the arc fields empty
 
   const LoadedParcel loaded = LoadParcel(context, *id);
@@ -216,22 +216,47 @@ TEST_F(ParcelSaveTest, PrecisionRatioIsRoundedOnlyByARename) {
   EXPECT_EQ(dao::AsDouble(ParcelField(*id, "PrecisionRatio")), 1.0);
 }
 
-TEST_F(ParcelSaveTest, UpdateWritesTheTangencyFlagsOfArcRowsAndTheInsertNone) {
+// The joints the user accepted as not tangent are kept on the arc rows by
+// the first save as by an update; line rows never carry the mark, and the
+// standalone edition's files keep none.
+TEST_F(ParcelSaveTest, SavesWriteTheTangencyFlagsOfArcRows) {
   std::vector<CourseRow> rows = {Line("N0dE", "100"), Arc("N30dE", "104.72", "100", "100", SegmentSign::Plus),
                                  Arc("N90dE", "104.72", "100", "100", SegmentSign::Plus), Line("S0dE", "50")};
   ParcelToSave p = Parcel("Curve", rows);
   p.nonTangFlags = {true, false, true, true};
-  const auto id = SaveNewParcel(context, p);
-  ASSERT_TRUE(id);
-  for (const StoredCourse& c : Courses(*id)) EXPECT_FALSE(c.NonTang) << c.RowNo;
-  ASSERT_TRUE(SaveExistingParcel(context, *id, p, false));
-  std::vector<bool> flags;
-  for (const StoredCourse& c : Courses(*id)) flags.push_back(c.NonTang);
-  EXPECT_EQ(flags, (std::vector<bool>{false, false, true, false}));
-  // The standalone edition stores none.
-  context.edition = Edition::Standalone;
-  ASSERT_TRUE(SaveExistingParcel(context, *id, p, false));
-  for (const StoredCourse& c : Courses(*id)) EXPECT_FALSE(c.NonTang) << c.RowNo;
+  struct Case {
+    const char* what;
+    Edition edition;
+    bool update;
+    std::vector<bool> flags;
+  };
+  const Case cases[] = {
+      {"first save", Edition::A2004, false, {false, false, true, false}},
+      {"update", Edition::A2004, true, {false, false, true, false}},
+      {"first save, standalone", Edition::Standalone, false, {false, false, false, false}},
+      {"update, standalone", Edition::Standalone, true, {false, false, false, false}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context.edition = c.edition;
+    ParcelToSave parcel = p;
+    parcel.name = "Curve " + std::to_string(++n);
+    std::optional<ParcelId> id;
+    if (c.update) {
+      ParcelToSave unmarked = parcel;
+      unmarked.nonTangFlags.clear();
+      id = SaveNewParcel(context, unmarked);
+      ASSERT_TRUE(id);
+      ASSERT_TRUE(SaveExistingParcel(context, *id, parcel, false));
+    } else {
+      id = SaveNewParcel(context, parcel);
+      ASSERT_TRUE(id);
+    }
+    std::vector<bool> flags;
+    for (const StoredCourse& course : Courses(*id)) flags.push_back(course.NonTang);
+    EXPECT_EQ(flags, c.flags);
+  }
 }
 
 TEST_F(ParcelSaveTest, UpdateIsKeyedOnTheLoadedParcelNotTheTypedName) {
@@ -307,6 +332,14 @@ TEST_F(ParcelSaveTest, BadInputIsRefusedBeforeAnythingIsWritten) {
       {"an arc radius that is no number",
        Parcel("Lot 4", {Arc("N30dE", "104.72", "100", "1e5", SegmentSign::Plus)}),
        "Course #1 holds a length, arc or radius that is not a number. The parcel was not saved."},
+      {"an empty row before a course",
+       Parcel("Lot 5", {Line("N0dE", "100"), Line("N90dE", "100"), CourseRow{}, Line("S90dW", "100")}),
+       "Course 3 is empty: fill it, or delete it with a right click on its number, before saving. The parcel was "
+       "not saved."},
+      {"an empty first row",
+       Parcel("Lot 6", {CourseRow{}, Line("N0dE", "100"), Line("N90dE", "100")}),
+       "Course 1 is empty: fill it, or delete it with a right click on its number, before saving. The parcel was "
+       "not saved."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

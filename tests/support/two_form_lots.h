@@ -73,4 +73,36 @@ inline std::vector<geometry::CourseRow> Rows(const Lot& lot, bool azimuths) {
   return rows;
 }
 
+// A closed lot written in the other form than the project's mode (lines of
+// 120, 80, 120.04 and 80), and the cause that Save's refusal and the
+// focus-loss question name for its first direction.
+struct OtherFormLot {
+  bool bearingProject = true;
+  std::vector<std::string> directions;
+  std::vector<std::string> lengths;
+  std::string cause;
+};
+
+inline const std::vector<OtherFormLot>& OtherFormLots() {
+  static const std::vector<OtherFormLot> lots = {
+      {true,
+       {Deg("45d00'00\""), Deg("135d00'00\""), Deg("225d00'00\""), Deg("315d00'00\"")},
+       {"120", "80", "120.04", "80"},
+       Deg("45d00'00\"") + " is an azimuth, and this project is set to bearings (Options)"},
+      {false,
+       {Deg("N45d00'00\"E"), Deg("S45d00'00\"E"), Deg("S45d00'00\"W"), Deg("N45d00'00\"W")},
+       {"120", "80", "120.04", "80"},
+       Deg("N45d00'00\"E") + " is a bearing, and this project is set to azimuths (Options)"},
+  };
+  return lots;
+}
+
+inline std::vector<geometry::CourseRow> Rows(const OtherFormLot& lot) {
+  std::vector<geometry::CourseRow> rows;
+  for (std::size_t k = 0; k < lot.directions.size(); ++k) {
+    rows.push_back(geometry::CourseRow::Line(lot.directions[k], lot.lengths[k]));
+  }
+  return rows;
+}
+
 }  // namespace korvalo::test::two_form_lots
