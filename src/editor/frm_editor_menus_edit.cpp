@@ -162,20 +162,22 @@ void FrmEditor::RestoreAllToNorth() {
   try {
     for (int k = 0; k <= last; ++k) {
       TextBox& box = frameLine(k).Visible() ? txtBearingLine(k) : txtBearingArc(k);
-      if (settings.direction.bearing) {
+      // Each direction is turned by the rule of the form it is written in.
+      const geometry::DirectionSettings reading = geometry::ReadingSettings(box.Text(), settings.direction);
+      if (reading.bearing) {
         const std::string text = utf8::AsciiUpper(TrimBlanks(box.Text()));
         // Turning a text that is no bearing would lose what was typed.
         std::string check = text;
-        if (!geometry::IsValidDirection(check, settings.direction)) continue;
+        if (!geometry::IsValidDirection(check, reading)) continue;
         write(box, text);
         if (!box.Text().starts_with('N')) {
           write(box, geometry::ReverseDirection(box.Text(), settings.direction));
         }
       } else {
         std::string check = box.Text();
-        if (!geometry::IsValidDirection(check, settings.direction)) continue;
+        if (!geometry::IsValidDirection(check, reading)) continue;
         geometry::DmsParts parts;
-        geometry::SplitDMS(box.Text(), parts, settings.direction);
+        geometry::SplitDMS(box.Text(), parts, reading);
         const std::optional<long> degrees = WholeDegrees(parts[0]);
         if (degrees && *degrees >= kSouthFrom && *degrees < kSouthTo) {
           write(box, geometry::ReverseDirection(box.Text(), settings.direction));

@@ -25,6 +25,19 @@ bool EndsInEast(const std::string& text) {
 
 double DistanceFromStart(const Point& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
+// True when the text is read as a bearing (ReadingSettings).
+bool ReadsAsBearing(const std::string& text, const DirectionSettings& settings) {
+  return ReadingSettings(text, settings).bearing;
+}
+
+// The comparison angle measured counter-clockwise from east whatever the
+// form: an azimuth's (clockwise) is turned over. Two azimuths are then as
+// far apart round the circle as their own comparison angles are.
+double CounterClockwiseAngle(const std::string& text, const DirectionSettings& settings) {
+  const double angle = AngleFromEast(text, settings);
+  return ReadsAsBearing(text, settings) ? angle : std::fmod(360.0 - angle, 360.0);
+}
+
 }  // namespace
 
 std::string AutoInvertAdviceText(Edition edition) {
@@ -52,13 +65,13 @@ std::vector<DirectionWrite> AutoInvertDirections(std::vector<CourseRow>& rows, i
     writes.push_back({row, text});
   };
 
-  if (dir.bearing) {
-    if (!EndsInEast(rows[1].direction)) reverse(1);
-  } else {
+  // Each of the first two courses is oriented by the rule of its own form.
+  if (!ReadsAsBearing(rows[0].direction, dir)) {
     const double first = WholeDegrees(rows[0].direction, dir);
     if (first >= 90.0 && first <= 269.0) reverse(0);
-    if (WholeDegrees(rows[1].direction, dir) >= 180.0) reverse(1);
   }
+  const std::string& second = rows[1].direction;
+  if (ReadsAsBearing(second, dir) ? !EndsInEast(second) : WholeDegrees(second, dir) >= 180.0) reverse(1);
 
   for (int k = 2; k <= lastRow; ++k) {
     const std::size_t i = static_cast<std::size_t>(k);
@@ -72,8 +85,8 @@ std::vector<DirectionWrite> AutoInvertDirections(std::vector<CourseRow>& rows, i
     const Point moved{length * std::cos(theta) + from.x, length * std::sin(theta) + from.y};
     if (DistanceFromStart(moved) < d1) reverse(k);
 
-    const double a = AngleFromEast(rows[i - 1].direction, dir);
-    const double b = AngleFromEast(rows[i].direction, dir);
+    const double a = CounterClockwiseAngle(rows[i - 1].direction, dir);
+    const double b = CounterClockwiseAngle(rows[i].direction, dir);
     const double ref = std::fmod(RoundHalfEven(a + 180.0, 0), 360.0);
     if (CircularDifference(b, ref) < kDoublingBackRange) reverse(k);
   }

@@ -35,15 +35,20 @@ std::string AutoInvertAdviceText(Edition edition);
 // it) in `rows` and returns every write in the order it was made. Nothing
 // happens with fewer than three complete courses.
 //
-// - Bearing mode: row 1 is reversed unless its last character is "E" (in
-//   either case); row 0 stays. Azimuth mode: row 0 is reversed when its whole
-//   degrees are 90 to 269, row 1 when they are 180 or more.
+// Every direction is read and reversed in the form it is written
+// (ReadingSettings, ReverseDirection), so a lot of either form gives the
+// same outcome in a bearing project and in an azimuth project.
+// - Rows 0 and 1 each by the rule of their own form. A bearing: row 1 is
+//   reversed unless its last character is "E" (in either case); row 0 stays.
+//   An azimuth: row 0 is reversed when its whole degrees are 90 to 269, row 1
+//   when they are 180 or more.
 // - Rows 2 to lastRow: reversed when the reversed course's end point lies
 //   strictly nearer to the start than the course's own end point; then
 //   reversed (again) when the course doubles back on the one before it, that
-//   is when its comparison angle lies within 45 degrees of the previous
-//   course's angle turned by 180, measured round the circle (350 and 0 are 10
-//   degrees apart).
+//   is when its comparison angle (AngleFromEast, an azimuth's turned over to
+//   run counter-clockwise like a bearing's) lies within 45 degrees of the
+//   previous course's angle turned by 180, measured round the circle (350
+//   and 0 are 10 degrees apart).
 // Lengths are read by the traverse's rules ("." reads 0); every row up to
 // lastRow reads, since FindLastLine counts an unreadable row as incomplete.
 std::vector<DirectionWrite> AutoInvertDirections(std::vector<CourseRow>& rows, int lastRow,

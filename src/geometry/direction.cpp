@@ -297,8 +297,8 @@ std::string OppositeLetter(std::string_view letter) {
 std::string ReverseDirection(std::string_view text, const DirectionSettings& settings) {
   if (text.empty()) return "";
   const std::string compact = utf8::RemoveBlanks(text);
-  if (settings.bearing) {
-    const std::u32string chars = utf8::Decode(compact);
+  const std::u32string chars = utf8::Decode(compact);
+  if (IsBearingForm(chars, compact, settings)) {
     if (chars.size() < 2) return "";
     return OppositeLetter(utf8::Encode(chars.front())) + utf8::Encode(Middle(chars)) +
            OppositeLetter(utf8::Encode(chars.back()));
@@ -389,7 +389,8 @@ DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings
 }
 
 double AngleFromEast(std::string_view text, const DirectionSettings& settings) {
-  if (settings.bearing) return ModeAngle(text, settings).value_or(0.0);
+  const DirectionSettings reading = ReadingSettings(text, settings);
+  if (reading.bearing) return ModeAngle(text, reading).value_or(0.0);
   std::string copy(text);
   const double whole = RoundHalfEven(CalDegree(copy, settings) + 270.0, 0);
   return std::fmod(whole, 360.0);

@@ -55,10 +55,14 @@ bool HasDigit(std::string_view text);
 // "W" for E, "N" for S, "E" for W, "S" for N in either case; "" otherwise.
 std::string OppositeLetter(std::string_view letter);
 
-// The direction text of the opposite direction; "" for "". Blanks are removed
-// first. Azimuth mode: the degrees turn by 180, minutes and seconds are kept
-// as written ("45°" gives "225°'\""). Bearing mode: both quadrant letters
-// change, the middle is kept ("n45°30'e" gives "S45°30'W").
+// The direction text of the opposite direction, in the form the text is
+// written (ReadingSettings), whatever the project's mode; "" for "". Blanks
+// are removed first. An azimuth: the degrees turn by 180, minutes and seconds
+// are kept as written ("45°" gives "225°'\"", "135°00'00\"" gives
+// "315°00'00\""). A bearing: both quadrant letters change, the middle is kept
+// ("n45°30'e" gives "S45°30'W"). A text of neither form is turned by the
+// mode's rule (in bearing mode its first and last characters are taken for
+// the letters: "X45°E" gives "45°W").
 std::string ReverseDirection(std::string_view text, const DirectionSettings& settings);
 
 // Splits an angle part into its digits. True when the text is a well-formed
@@ -92,9 +96,10 @@ double CalDegree(std::string& text, const DirectionSettings& settings);
 // ("225°30'15\"", the degree code read as usual) as an azimuth; any other
 // text in the project's mode. The two forms never overlap, so every valid
 // direction of the project's mode reads as it always has; a lot entered
-// in bearings keeps its figures in a project switched to azimuths. Only the
-// reading follows the text: what the grid accepts, how directions are
-// written and reversed by the editor, and auto-invert follow the mode.
+// in bearings keeps its figures in a project switched to azimuths. The
+// reading, the reversal (ReverseDirection) and auto-invert's readings follow
+// the text; what the grid accepts and how new directions are written follow
+// the mode.
 DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings& settings);
 
 // The direction in degrees counter-clockwise from east, read in the form it
@@ -116,8 +121,11 @@ std::optional<double> ReadDirectionAngleByCharacters(std::string_view text,
                                                      const DirectionSettings& settings);
 
 // The comparison angle of auto-invert, in degrees; blanks are removed first.
-// The text is read in the project's mode, as auto-invert writes it. Azimuth
-// mode: the azimuth turned back by 90 degrees, a whole number from 0 to 359.
+// The text is read in the form it is written (ReadingSettings). A bearing:
+// degrees counter-clockwise from east, as CalAngle gives them. An azimuth:
+// the azimuth turned back by 90 degrees, a whole number from 0 to 359, which
+// runs clockwise from east: angles of the two forms are compared only once
+// one of them is turned over.
 double AngleFromEast(std::string_view text, const DirectionSettings& settings);
 
 }  // namespace korvalo::geometry

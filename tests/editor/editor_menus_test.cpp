@@ -348,8 +348,10 @@ TEST_F(MenusTest, RestoreAllToNorthReversesAzimuthsFrom90UpTo270) {
   }
 }
 
-// A direction that does not read in the project's mode is left as it was
+// A direction that is no valid direction of its form is left as it was
 // typed, however large its degrees: turning it would lose what was typed.
+// (An azimuth in a bearing project is turned by the azimuth rule: 45 degrees
+// points north and stays.)
 TEST_F(MenusTest, RestoreAllToNorthLeavesDirectionsThatDoNotRead) {
   struct Case {
     bool bearing;
