@@ -387,6 +387,40 @@ TEST_F(ProjectRoadsTest, CommandLineOpensOnlyAnExistingKvxFile) {
   }
 }
 
+// A project named relative to the current folder, as a user types it in
+// the project's folder, opens by its whole path: without a message, named in
+// the title and first in the recent list.
+TEST_F(ProjectRoadsTest, CommandLineProjectNamedFromTheCurrentFolderOpensByItsWholePath) {
+  const std::string lots = MakeProject("Lots", dir.File("Lots.dwg"));
+  std::filesystem::create_directory(dir.File("sub"));
+  struct Case {
+    std::string folder;  // the current folder at the start
+    std::string commandLine;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {dir.Path(), "Lots.kvx", lots},
+      {dir.Path(), "\"Lots.kvx\"", lots},
+      {dir.File("sub"), "../Lots.kvx", dir.File("sub/../Lots.kvx")},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Program().ProjectPath.clear();
+    std::filesystem::current_path(c.folder);
+    LoadEditor(c.commandLine);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(Program().ProjectPath, c.opened);
+    EXPECT_EQ(Program().RecentProjects[0], c.opened);
+    EXPECT_EQ(editor->Caption(), "Korvalo - " + Caption(c.opened));
+    EXPECT_EQ(editor->mnuHistory(0).Caption(), Caption(c.opened));
+    EXPECT_TRUE(editor->Frame1.Enabled());
+    editor.reset();
+    link.reset();
+  }
+  EXPECT_TRUE(prompts.Seen().empty());
+}
+
 TEST_F(ProjectRoadsTest, CommandLineProjectThatCannotBeReadIsReportedAndNotCurrent) {
   const std::string junk = dir.File("Junk.kvx");
   std::ofstream(junk) << "not a database";
