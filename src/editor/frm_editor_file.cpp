@@ -186,7 +186,7 @@ void FrmEditor::OpenProjectFromCommandLine(const std::string& path) {
 }
 
 void FrmEditor::mnuHistory_Click(int index) {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeOpening);
     return;
   }
@@ -197,7 +197,7 @@ void FrmEditor::mnuHistory_Click(int index) {
 }
 
 void FrmEditor::mnuOpen_Click() {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeNew);
     return;
   }
@@ -219,7 +219,7 @@ windows::FrmDirLocate& FrmEditor::DirLocator() {
 }
 
 void FrmEditor::mnuNew_Click() {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeNew);
     return;
   }

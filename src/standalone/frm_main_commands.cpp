@@ -142,7 +142,7 @@ MainCommands::MainCommands(editor::FrmEditor& editor, FrmMain& main, StandaloneE
 }
 
 bool MainCommands::SaveCheck(const char* message) {
-  if (!editor_.Editing()) return true;
+  if (editor_.SetAsideEmptyParcel()) return true;
   MsgBox(message, vbOKOnly);
   return false;
 }

@@ -128,7 +128,11 @@ TEST_F(ProjectRoadsTest, OpenRoadsKeepThePreviousProjectWhenTheOpenFails) {
 
     int closing = 0;
     const int id = AddProjectEventHandler(ProjectEvent::Closing, [&] { ++closing; });
-    if (c.file == File::WhileEditing) editor->cmdSave.SetEnabled(true);
+    if (c.file == File::WhileEditing) {
+      // A parcel with a course typed is being edited.
+      editor->txtDistanceLine(0).SetText("100");
+      editor->cmdSave.SetEnabled(true);
+    }
     if (c.road == Road::Recent) {
       if (c.file == File::Missing) prompts.ExpectMsgBox("Can't open the project: " + target + "\nThe file does not exist.", vbOKOnly);
       if (c.file == File::NotAProject) prompts.ExpectMsgBox(ProjectUnreadableText(target, 3343), vbOKOnly);

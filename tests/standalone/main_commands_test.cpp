@@ -84,7 +84,9 @@ TEST_F(MainCommandsTest, OpenKeepsThePreviousProjectUntilTheNewOneReads) {
   EXPECT_EQ(Program().ProjectPath, project);
   EXPECT_EQ(Program().DrawingPath, drawing);
 
-  // While a parcel is edited: only the refusal, on both roads.
+  // While a parcel with a course typed is edited: only the refusal, on both
+  // roads.
+  editor->txtDistanceLine(0).SetText("100");
   editor->SetEditing(true);
   prompts.ExpectMsgBox(kSaveBeforeNewProject, vbOKOnly).ExpectMsgBox(kSaveBeforeOtherProject, vbOKOnly);
   commands->mnuOpen_Click();
@@ -590,6 +592,7 @@ TEST_F(MainCommandsTest, RelocationKeepsOrClearsTheSavedViews) {
 TEST_F(MainCommandsTest, ReportItemsCheckForAnEditedParcel) {
   std::vector<editor::FrmEditor::ReportItem> opened;
   editor->SetReportOpener([&](editor::FrmEditor::ReportItem item) { opened.push_back(item); });
+  editor->txtDistanceLine(0).SetText("100");
   editor->SetEditing(true);
   prompts.ExpectMsgBox(kSaveBeforeReports, vbOKOnly).ExpectMsgBox(kSaveBeforeReports, vbOKOnly);
   main->mnuFullReport.PerformClick();
