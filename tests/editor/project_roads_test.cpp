@@ -487,6 +487,55 @@ TEST_F(ProjectRoadsTest, HelpMenuHandsItsTargetsToTheShell) {
   EXPECT_EQ(opened[0].target, dir.File("ZIVidi.hlp"));
 }
 
+// A new parcel with nothing typed is no work to save: Open goes on, the
+// empty parcel set aside.
+TEST_F(ProjectRoadsTest, AnEmptyNewParcelDoesNotHoldUpOpen) {
+  LoadEditor();
+  OpenThroughDialog(MakeProject("Lots"));
+  const std::string other = MakeProject("Other");
+  editor->cmdInsert_Click();
+  ASSERT_TRUE(editor->Editing());
+  OpenThroughDialog(other);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_EQ(Program().ProjectPath, other);
+  EXPECT_FALSE(editor->Editing());
+}
+
+// A desktop that opens nothing: each item says what could not be opened and
+// leaves the editor as it was, not minimised with nothing to show.
+TEST_F(ProjectRoadsTest, HelpItemTheDesktopCannotOpenIsToldAndTheEditorStays) {
+  LoadEditor();
+  editor->Show();
+  shell::SetShellHook([this](const shell::ShellRequest& r) {
+    opened.push_back(r);
+    return false;
+  });
+  struct Case {
+    void (FrmEditor::*handler)();
+    std::string target;
+  };
+  const Case cases[] = {
+      {&FrmEditor::mnuFAQ_Click, shell::kFaqPage},
+      {&FrmEditor::mnuSupport_Click, std::string("mailto:") + shell::kSupportAddress},
+      {&FrmEditor::mnuComment_Click, std::string("mailto:") + shell::kCommentsAddress},
+      {&FrmEditor::mnuWebsite_Click, shell::kHomePage},
+      {&FrmEditor::mnuVideoQuick_Click, dir.File("ZE-Veza Demo.exe")},
+      {&FrmEditor::mnuVideoConfg_Click, dir.File("ZE-Veza Options.exe")},
+      {&FrmEditor::mnuHelp_Click, dir.File("ZIVidi.hlp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    editor->SetWindowState(forms::vbNormal);
+    opened.clear();
+    prompts.ExpectMsgBox(shell::NotOpenedMessage(c.target), forms::vbExclamation);
+    (editor.get()->*c.handler)();
+    EXPECT_EQ(prompts.Pending(), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].target, c.target);
+    EXPECT_EQ(editor->WindowState(), forms::vbNormal);
+  }
+}
+
 TEST_F(ProjectRoadsTest, AboutShowsTheVersionAndTheCredits) {
   LoadEditor();
   prompts.ExpectModal("frmAbout", [](forms::Form& form) {

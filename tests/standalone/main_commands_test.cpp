@@ -20,6 +20,8 @@
 #include "storage/project_db.h"
 #include "storage/project_settings.h"
 #include "storage/system_db.h"
+#include "storage/viewer_settings.h"
+#include "storage/windows/start_windows.h"
 #include "support/damaged_projects.h"
 #include "support/project_rows.h"
 #include "viewer_fixture.h"
@@ -264,6 +266,85 @@ TEST_F(MainCommandsTest, HelpOpensTheHelpFileTheEditorsLoadNamed) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], named);
   EXPECT_EQ(main->WindowState(), vbMinimized);
+}
+
+// A desktop that opens nothing: each of the frame's Help items says what
+// could not be opened, and neither the frame nor the editor is minimised.
+TEST_F(MainCommandsTest, HelpItemTheDesktopCannotOpenIsToldAndTheWindowsStay) {
+  std::vector<std::string> opened;
+  const shell::ShellHook previous = shell::SetShellHook([&](const shell::ShellRequest& r) {
+    opened.push_back(r.target);
+    return false;
+  });
+  struct Case {
+    Menu FrmMain::*item;
+    std::string target;
+  };
+  const Case cases[] = {
+      {&FrmMain::mnuHelp, HelpFile()},
+      {&FrmMain::mnuVideoQuick, FileBesideProgram(windows::kStandaloneQuickVideo)},
+      {&FrmMain::mnuVideoFullTraining, FileBesideProgram(windows::kStandaloneFullVideo)},
+      {&FrmMain::mnuVideoConfg, FileBesideProgram(windows::kStandaloneConfigurationVideo)},
+      {&FrmMain::mnuFAQ, shell::kFaqPage},
+      {&FrmMain::mnuSupport, std::string("mailto:") + shell::kSupportAddress},
+      {&FrmMain::mnuComment, std::string("mailto:") + shell::kCommentsAddress},
+      {&FrmMain::mnuWebsite, shell::kHomePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    opened.clear();
+    prompts.ExpectMsgBox(shell::NotOpenedMessage(c.target), vbExclamation);
+    ((*main).*c.item).PerformClick();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{c.target});
+    EXPECT_NE(main->WindowState(), vbMinimized);
+    EXPECT_NE(editor->WindowState(), vbMinimized);
+  }
+  shell::SetShellHook(previous);
+}
+
+// A new parcel with nothing typed, as Save or New leaves the editor, is no
+// work to save: the report items and Open go on (the empty parcel set aside
+// as Cancel sets it aside). With a name or a course typed they refuse.
+TEST_F(MainCommandsTest, AnEmptyNewParcelIsNoWorkToSave) {
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  std::vector<editor::FrmEditor::ReportItem> reported;
+  editor->SetReportOpener([&](editor::FrmEditor::ReportItem item) { reported.push_back(item); });
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string distance;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing typed", "", "", false},
+      {"a name typed", "LOT 9", "", true},
+      {"a course typed", "", "100", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor->cmdInsert_Click();
+    ASSERT_TRUE(editor->Editing());
+    if (!c.name.empty()) editor->txtParcel.SetText(c.name);
+    if (!c.distance.empty()) editor->txtDistanceLine(0).SetText(c.distance);
+    reported.clear();
+    if (c.refused) prompts.ExpectMsgBox(kSaveBeforeReports, vbOKOnly);
+    main->mnuPicReport.PerformClick();
+    EXPECT_EQ(reported.empty(), c.refused);
+    EXPECT_EQ(editor->Editing(), c.refused);
+    if (c.refused) {
+      prompts.ExpectMsgBox(kSaveBeforeNewProject, vbOKOnly);
+    } else {
+      editor->cmdInsert_Click();
+      prompts.ExpectOpenFile(project);
+    }
+    commands->mnuOpen_Click();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(editor->Editing(), c.refused);
+    if (c.refused) editor->cmdCancel_Click();
+  }
 }
 
 // Choosing a colour stores its code and ticks it; the back colour reloads.
