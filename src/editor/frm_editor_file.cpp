@@ -73,7 +73,7 @@ class FrmEditor::CreateHostImpl : public windows::CreateHost {
 void FrmEditor::WireFileMenus() {
   if (CurrentEdition() == Edition::R14) {
     mnuVideoQuick.SetCaption("&Quick video");
-    mnuVideoConfg.SetCaption("Configuation video");
+    mnuVideoConfg.SetCaption("Configuration video");
   }
   mnuHistory.OnClick = [this](int index) { mnuHistory_Click(index); };
   mnuOpen.OnClick = [this](int) { mnuOpen_Click(); };
