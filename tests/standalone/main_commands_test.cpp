@@ -364,6 +364,47 @@ TEST_F(MainCommandsTest, ColourItemsStoreTheirCodes) {
   EXPECT_EQ(Viewer().ForeColor, 2);
 }
 
+// A project that keeps no colours (made by the linked edition): a colour
+// item ticks its colour and uses it for the session, says once that it is not
+// stored, and an Apply of the options dialog keeps it.
+TEST_F(MainCommandsTest, AColourTheProjectCannotKeepHoldsForTheSession) {
+  // Made by the linked edition, from its own program defaults.
+  SetEdition(Edition::A2004);
+  BuildSystemDatabase(FileBesideProgram("Korvalo.zrq"), Edition::A2004);
+  Program().SystemDb.reset();
+  ASSERT_TRUE(OpenSystemDatabase());
+  ASSERT_TRUE(CreateProjectDatabase(folder.Path() + "/", "Linked", drawing));
+  SetEdition(Edition::Standalone);
+  Program().SystemDb.reset();
+  ASSERT_TRUE(OpenSystemDatabase());
+  const std::string linked = folder.Path() + "/Linked.kvx";
+  StandaloneOptions holder(*editor, *main, *link);
+  Program().RecentProjects[0] = linked;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, linked);
+
+  prompts.ExpectMsgBox(std::string(kProjectKeepsNoColours) +
+                           "\nThe colour chosen holds for this session only: it is not stored in the project.",
+                       vbOKOnly);
+  testing::UserChooseMenu(main->mnuBlack);
+  testing::UserChooseMenu(main->mnuFYellow);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_TRUE(main->mnuFYellow.Checked());
+  EXPECT_EQ(Standalone().ViewerForeColor, 2);
+
+  options::FrmSetting& dialog = holder.Dialog();
+  ASSERT_TRUE(dialog.ShowForProject());
+  testing::UserClick(dialog.chkAutoInvert);
+  ASSERT_TRUE(dialog.cmdApply_Click());
+  EXPECT_EQ(prompts.Seen().size(), 1u);
+  EXPECT_EQ(Viewer().BackColor, (Rgb{0, 0, 0}));
+  EXPECT_EQ(Standalone().ViewerForeColor, 2);
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_TRUE(main->mnuFYellow.Checked());
+  dialog.Unload();
+}
+
 // Apply in the options dialog: the colours stored, then read again, the
 // menus ticked and the drawing loaded again in them.
 TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
