@@ -427,6 +427,53 @@ TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
   dialog.Unload();
 }
 
+// The floating editor stays in sight (top-most) beside the options dialog,
+// and OK, Apply and Cancel leave it on the lot it shows.
+TEST_F(MainCommandsTest, OptionsDialogLeavesTheEditorInSightOnItsLot) {
+  for (const char* name : {"Lot 1", "Lot 2"}) {
+    ParcelToSave square;
+    square.name = name;
+    for (const std::string& d : {"N0" + kDeg + "E", "N90" + kDeg + "E", "S0" + kDeg + "E", "S90" + kDeg + "W"}) {
+      square.rows.push_back(geometry::CourseRow::Line(d, "100"));
+    }
+    square.rows.resize(50);
+    ASSERT_TRUE(SaveNewParcel(ParcelStoreContext{project, 2, 50, Edition::Standalone}, square).has_value());
+  }
+  StandaloneOptions holder(*editor, *main, *link);
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  editor->SelectParcelEntry(1);
+  const std::string lot = editor->cbxParcel.Text();
+  ASSERT_NE(lot.find("Lot 2"), std::string::npos);
+  const auto shown = editor->CurrentParcelID;
+  options::FrmSetting& dialog = holder.Dialog();
+  struct Case {
+    const char* button;
+    CommandButton options::FrmSetting::*press;
+    bool change;
+  };
+  const Case cases[] = {
+      {"OK", &options::FrmSetting::cmdOK, true},
+      {"Apply", &options::FrmSetting::cmdApply, true},
+      {"Cancel", &options::FrmSetting::cmdCancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    testing::UserChooseMenu(main->mnuOptions);
+    testing::UserChooseMenu(main->mnuSetting);
+    ASSERT_TRUE(dialog.Loaded());
+    EXPECT_TRUE(editor->TopMost());
+    if (c.change) testing::UserClick(dialog.chkAutoInvert);
+    testing::UserClick(dialog.*c.press);
+    EXPECT_EQ(editor->cbxParcel.Text(), lot);
+    EXPECT_EQ(editor->CurrentParcelID, shown);
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100");
+    EXPECT_TRUE(editor->TopMost());
+    if (dialog.Loaded()) dialog.Unload();
+  }
+}
+
 // The options dialog stays open beside the frame (it is modeless): what the
 // frame's Options switches and colour items store is shown in it with
 // nothing to apply, and the user's unapplied change of another box stays and
