@@ -1,5 +1,8 @@
 #include "editor/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "common/utf8.h"
 
 namespace korvalo::editor {
@@ -17,6 +20,20 @@ std::optional<std::string> CommandLineProject(std::string_view commandLine) {
   const std::string ending = utf8::Substr(trimmed, utf8::Length(trimmed) - 4);
   if (utf8::AsciiUpper(ending) != ".KVX") return std::nullopt;
   return path;
+}
+
+std::string WholePath(const std::string& path, const std::string& folder) {
+  if (path.starts_with('/') || folder.empty()) return path;
+  return folder.ends_with('/') ? folder + path : folder + "/" + path;
+}
+
+std::optional<std::string> CommandLineProjectPath(std::string_view commandLine) {
+  std::optional<std::string> path = CommandLineProject(commandLine);
+  if (!path) return std::nullopt;
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) return path;
+  return WholePath(*path, current.string());
 }
 
 }  // namespace korvalo::editor

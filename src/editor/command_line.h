@@ -12,4 +12,14 @@ namespace korvalo::editor {
 // is returned untrimmed, as the project-open road expects it.
 std::optional<std::string> CommandLineProject(std::string_view commandLine);
 
+// A path made whole: one that does not start with "/" is taken from
+// `folder`; a whole path is kept as it is. Nothing else is changed ("." and
+// ".." steps stay, so that a folder reached through a link keeps its
+// meaning).
+std::string WholePath(const std::string& path, const std::string& folder);
+
+// The command line's project made whole against the program's current
+// folder, so that it is opened, titled and listed by its whole path.
+std::optional<std::string> CommandLineProjectPath(std::string_view commandLine);
+
 }  // namespace korvalo::editor

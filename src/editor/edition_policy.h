@@ -95,6 +95,10 @@ class EditionPolicy {
   // and Delete asks nothing. Otherwise they act on the grid as it stands
   // (courses entered into an emptied grid are a new parcel).
   virtual bool ParcelCommandsNeedAParcel() const { return false; }
+  // The editor floats beside the project options dialog (stays top-most)
+  // instead of making way for it: the standalone editor, whose frame would
+  // otherwise cover it.
+  virtual bool FloatsBesideOptions() const { return false; }
 };
 
 }  // namespace korvalo::editor

@@ -317,7 +317,7 @@ void FrmEditor::DesignMenus() {
   mnuPopup.SetVisible(false);
   if (CurrentEdition() == Edition::R14) {
     mnuVideoQuick.SetCaption("&Quick video");
-    mnuVideoConfg.SetCaption("Configuation video");
+    mnuVideoConfg.SetCaption("Configuration video");
   }
 }
 

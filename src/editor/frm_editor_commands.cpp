@@ -429,6 +429,15 @@ bool FrmEditor::ParcelEntered() const {
   return entered;
 }
 
+bool FrmEditor::UnsavedWork() const { return Editing() && (storedParcelShown_ || ParcelEntered()); }
+
+bool FrmEditor::SetAsideEmptyParcel() {
+  if (!Editing()) return true;
+  if (UnsavedWork()) return false;
+  cmdCancel_Click();
+  return !Editing();
+}
+
 bool FrmEditor::OfferSaveBeforeClosing() {
   if (!Editing() || !ParcelEntered()) return true;
   const int answer = MsgBox(kSaveQuestion, vbYesNoCancel);

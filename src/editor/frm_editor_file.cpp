@@ -33,6 +33,13 @@ constexpr const char* kRecentMenuFailed =
 // The title bar names the open project, whatever the recent list could keep.
 std::string OpenProjectTitle() { return "Korvalo - " + ProjectPathCaption(Program().ProjectPath); }
 
+// A Help item's page, mail or video: the window makes way (minimised) for
+// what the desktop opened; when the desktop opened nothing the user has been
+// told what, and the window stays as it was.
+void HandOverMinimised(Form& window, const shell::ShellRequest& request) {
+  if (windows::OpenOnDesktop(request)) window.SetWindowState(vbMinimized);
+}
+
 }  // namespace
 
 // What the new-project dialog asks of this window.
@@ -66,7 +73,7 @@ class FrmEditor::CreateHostImpl : public windows::CreateHost {
 void FrmEditor::WireFileMenus() {
   if (CurrentEdition() == Edition::R14) {
     mnuVideoQuick.SetCaption("&Quick video");
-    mnuVideoConfg.SetCaption("Configuation video");
+    mnuVideoConfg.SetCaption("Configuration video");
   }
   mnuHistory.OnClick = [this](int index) { mnuHistory_Click(index); };
   mnuOpen.OnClick = [this](int) { mnuOpen_Click(); };
@@ -186,7 +193,7 @@ void FrmEditor::OpenProjectFromCommandLine(const std::string& path) {
 }
 
 void FrmEditor::mnuHistory_Click(int index) {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeOpening);
     return;
   }
@@ -197,7 +204,7 @@ void FrmEditor::mnuHistory_Click(int index) {
 }
 
 void FrmEditor::mnuOpen_Click() {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeNew);
     return;
   }
@@ -219,7 +226,7 @@ windows::FrmDirLocate& FrmEditor::DirLocator() {
 }
 
 void FrmEditor::mnuNew_Click() {
-  if (Editing()) {
+  if (!SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeNew);
     return;
   }
@@ -247,17 +254,15 @@ void FrmEditor::mnuExit_Click() { Unload(); }
 void FrmEditor::mnuHelp_Click() {
   // The help file beside the program, opened by the desktop's viewer.
   const char* file = CurrentEdition() == Edition::R14 ? "KORVALO HELP.HLP" : "ZIVidi.hlp";
-  shell::ShellOpen(FileBesideProgram(file), shell::SW_SHOWNORMAL);
+  windows::OpenOnDesktop({FileBesideProgram(file), shell::SW_SHOWNORMAL});
 }
 
 void FrmEditor::mnuVideoQuick_Click() {
-  SetWindowState(vbMinimized);
-  shell::ShellOpen(FileBesideProgram(windows::kQuickVideo), shell::SW_SHOWNORMAL);
+  HandOverMinimised(*this, {FileBesideProgram(windows::kQuickVideo), shell::SW_SHOWNORMAL});
 }
 
 void FrmEditor::mnuVideoConfg_Click() {
-  SetWindowState(vbMinimized);
-  shell::ShellOpen(FileBesideProgram(windows::kConfigurationVideo), shell::SW_SHOWNORMAL);
+  HandOverMinimised(*this, {FileBesideProgram(windows::kConfigurationVideo), shell::SW_SHOWNORMAL});
 }
 
 void FrmEditor::mnuAbout_Click() {
@@ -275,23 +280,19 @@ void FrmEditor::mnuAbout_Click() {
 }
 
 void FrmEditor::mnuFAQ_Click() {
-  SetWindowState(vbMinimized);
-  shell::OpenFaqPage();
+  HandOverMinimised(*this, shell::FaqPage());
 }
 
 void FrmEditor::mnuSupport_Click() {
-  SetWindowState(vbMinimized);
-  shell::MailSupport();
+  HandOverMinimised(*this, shell::SupportMail());
 }
 
 void FrmEditor::mnuComment_Click() {
-  SetWindowState(vbMinimized);
-  shell::MailComments();
+  HandOverMinimised(*this, shell::CommentsMail());
 }
 
 void FrmEditor::mnuWebsite_Click() {
-  SetWindowState(vbMinimized);
-  shell::OpenHomePage();
+  HandOverMinimised(*this, shell::HomePage());
 }
 
 }  // namespace korvalo::editor

@@ -160,7 +160,7 @@ void FrmEditor::AskInitialConfiguration() {
 }
 
 void FrmEditor::OpenCommandLineProject() {
-  const std::optional<std::string> path = CommandLineProject(startup_.commandLine);
+  const std::optional<std::string> path = CommandLineProjectPath(startup_.commandLine);
   if (!path) return;
   // A file that is not there is ignored without a message, and it does not
   // become the current project: later steps would open it as one.

@@ -80,8 +80,9 @@ void FrmEditor::SetProjectOptionsHook(std::function<void()> show) {
 }
 
 void FrmEditor::mnuSetting_Click() {
-  // The dialog stays beside the editor and on top of it.
-  SetTopMost(false);
+  // The dialog stays beside the editor and on top of it; a floating editor
+  // stays in sight beside it.
+  if (!policy_ || !policy_->FloatsBesideOptions()) SetTopMost(false);
   if (showProjectOptions_) showProjectOptions_();
 }
 

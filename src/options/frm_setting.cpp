@@ -157,7 +157,7 @@ void FrmSetting::Design() {
     lblOrder(i).SetCaption(kOrderCaptions[static_cast<std::size_t>(i)]);
   }
   optFeet(1).SetCaption("Meters");
-  frameSub(1).SetCaption("Area reportd in");
+  frameSub(1).SetCaption("Area reported in");
   optSquareAcres(1).SetCaption("Acres");
   optSquareMeters(1).SetCaption("Hectares");
   optBearing(1).SetCaption("Azimuth");

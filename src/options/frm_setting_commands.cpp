@@ -4,6 +4,7 @@
 #include "options/frm_setting.h"
 #include "platform/dao/dao.h"
 #include "storage/program_state.h"
+#include "storage/project_settings.h"
 
 // The project options dialog: Apply, OK, Cancel, Set as defaults and Restore
 // defaults. Every box is checked before either database is written, and each
@@ -21,9 +22,9 @@ constexpr const char* kNoBearingField =
 constexpr const char* kNoDegreeSymbolField =
     "You are working on the project that was created by the Korvalo V1.6.0 or earlier. You cannot set the degree "
     "symbol. The default degree symbol is %%D.";
-constexpr const char* kNoColourFields =
-    "You are working on the project that was created by the Korvalo/Korvalo 1.5.4 or earlier. You cannot set the "
-    "colour.";
+constexpr const char* kColoursNotKept =
+    "This project keeps no drawing colours, so the colour chosen here was not stored. A colour chosen in the "
+    "View menu holds for this session.";
 
 }  // namespace
 
@@ -93,8 +94,7 @@ bool FrmSetting::cmdApply_Click() {
   try {
     written = WriteProjectRow(path, values);
   } catch (const dao::DaoError& e) {
-    MsgBox("The options could not be saved in the project " + path + ". Nothing was changed.\n" + e.what(),
-           vbOKOnly, kWarning);
+    MsgBox(SettingsNotSavedMessage("The options", path, e), vbOKOnly, kWarning);
     return false;
   }
 
@@ -108,9 +108,16 @@ bool FrmSetting::cmdApply_Click() {
     MsgBox(kNoDegreeSymbolField, vbOKOnly, kWarning);
     txtDegreeSymbol.SetText(kDefaultDegreeSymbol);
   }
-  if (!written.coloursStored) {
-    MsgBox(kNoColourFields, vbOKOnly, kWarning);
-    ShowColours(std::nullopt, std::nullopt);
+  // A colour the file has no field for is told only when it was changed
+  // from the one the dialog showed.
+  const bool backLost = !written.backColorStored && values.backColor != BackColorOption(loadedRow_.backColor);
+  const bool foreLost = !written.foreColorStored &&
+                        values.foreColor != kForeColorCodes[static_cast<std::size_t>(ForeColorOption(loadedRow_.foreColor))];
+  if (backLost || foreLost) MsgBox(kColoursNotKept, vbOKOnly, kWarning);
+  // The colour options show what the file holds now.
+  if (!written.backColorStored || !written.foreColorStored) {
+    ShowColours(written.backColorStored ? std::optional<long>(values.backColor) : loadedRow_.backColor,
+                written.foreColorStored ? std::optional<long>(values.foreColor) : loadedRow_.foreColor);
   }
   cmdApply.SetEnabled(false);
   for (int i = 0; i < 4; ++i) lblOrder(i).SetBackColor(kCellNormal);

@@ -220,11 +220,10 @@ ProjectWrite WriteProjectRow(const std::string& projectPath, const StoredSetting
   if (result.degreeSymbolStored) rs.Set("DegreeSymbol", values.degreeSymbol);
   if (values.colours) {
     // Each colour the file can hold is stored; a missing one is told.
-    const bool back = rs.HasField("BackColor");
-    const bool fore = rs.HasField("ForeColor");
-    if (back) rs.Set("BackColor", static_cast<std::int64_t>(values.backColor));
-    if (fore) rs.Set("ForeColor", static_cast<std::int64_t>(values.foreColor));
-    result.coloursStored = back && fore;
+    result.backColorStored = rs.HasField("BackColor");
+    result.foreColorStored = rs.HasField("ForeColor");
+    if (result.backColorStored) rs.Set("BackColor", static_cast<std::int64_t>(values.backColor));
+    if (result.foreColorStored) rs.Set("ForeColor", static_cast<std::int64_t>(values.foreColor));
   }
   rs.Update();
   return result;

@@ -131,9 +131,10 @@ struct ProjectWrite {
   bool bearingStored = true;
   bool degreeSymbolStored = true;
   // False when the drawing colours were to be written and the file lacks
-  // either field (files of the linked edition and of older versions); the
-  // one it has is stored all the same.
-  bool coloursStored = true;
+  // the colour's field (files of the linked edition and of older versions);
+  // the one it has is stored all the same.
+  bool backColorStored = true;
+  bool foreColorStored = true;
 };
 
 // Writes the project's settings row by name in one update: stored whole or

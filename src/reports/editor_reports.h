@@ -18,6 +18,7 @@ class EditorReportHost : public ReportEditor {
   int SavedTop() const override { return e_.SavedEditorTop; }
   int SavedLeft() const override { return e_.SavedEditorLeft; }
   bool Editing() const override { return e_.Editing(); }
+  bool SetAsideEmptyParcel() override { return e_.SetAsideEmptyParcel(); }
   forms::ComboBox& ParcelList() override { return e_.cbxParcel; }
   void RefillParcelList() override { e_.Parcel_Bound(); }
   // The parcel of the list's selected entry: the list's selection loads it.

@@ -247,7 +247,7 @@ void FrmReport::BuildReport() {
 }
 
 void OpenReportWindow(FrmReport& window, ReportEditor& editor, ReportKind kind) {
-  if (editor.Editing()) {
+  if (!editor.SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeReportsMessage);
     return;
   }

@@ -130,7 +130,7 @@ PictureReportPage FrmReport::PageOfShownParcel(PassFail option) const {
 void FrmReport::PrintPictureReports() {
   // The run loads parcel after parcel into the editor: it would load them
   // over the edits.
-  if (editor_.Editing()) {
+  if (!editor_.SetAsideEmptyParcel()) {
     MsgBox(kSaveBeforeReportsMessage);
     return;
   }

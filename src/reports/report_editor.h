@@ -41,6 +41,10 @@ class ReportEditor {
   virtual int SavedLeft() const = 0;
   // A parcel is being edited (Save is enabled).
   virtual bool Editing() const = 0;
+  // Before the window is opened or loads parcels into the editor: a new
+  // parcel with nothing typed is set aside. False while a parcel with
+  // unsaved work is being edited.
+  virtual bool SetAsideEmptyParcel() { return !Editing(); }
 
   // The parcel list: selecting an entry from code loads, computes and draws
   // that parcel before the assignment returns.

@@ -15,6 +15,7 @@
 #include "platform/viewer/reader.h"
 #include "standalone/frm_main.h"
 #include "standalone/frm_view.h"
+#include "standalone/standalone_options.h"
 #include "standalone/standalone_state.h"
 #include "storage/program_state.h"
 #include "storage/viewer_settings.h"
@@ -495,7 +496,12 @@ void DrawingLink::ChooseBackColor(int code) {
   SetBackRgb(BackColorFromCode(code));
   Viewer().BackColor = BackColorFromCode(code);
   CheckBackColorMenu();
-  if (SaveBackColor(code)) editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
+  std::string why;
+  if (SaveBackColor(code, &why)) {
+    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
+  } else {
+    TellColourHeldForSession(why);
+  }
   Main().mnuCurrentCAD.SetEnabled(ReloadInNewColours() == 0);
 }
 
@@ -503,7 +509,12 @@ void DrawingLink::ChooseForeColor(int code) {
   CheckForeColorMenu(code);
   Standalone().ViewerForeColor = code;
   Viewer().ForeColor = code;
-  if (SaveForeColor(code)) editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
+  std::string why;
+  if (SaveForeColor(code, &why)) {
+    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
+  } else {
+    TellColourHeldForSession(why);
+  }
   ApplyForeColor();
 }
 

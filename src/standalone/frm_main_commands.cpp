@@ -123,26 +123,27 @@ MainCommands::MainCommands(editor::FrmEditor& editor, FrmMain& main, StandaloneE
   m.mnuPicReport.OnClick = [this](int) { Report(editor_.mnuPicReport); };
 
   m.mnuHelp.OnClick = [this](int) { mnuHelp_Click(); };
+  // The windows make way (minimised) for what the desktop opened; when it
+  // opened nothing the user has been told what, and they stay as they were.
   const auto video = [this](const char* file) {
+    if (!windows::OpenOnDesktop({FileBesideProgram(file), shell::SW_SHOWNORMAL})) return;
     editor_.SetWindowState(vbMinimized);
     main_.SetWindowState(vbMinimized);
-    shell::ShellOpen(FileBesideProgram(file), shell::SW_SHOWNORMAL);
   };
   m.mnuVideoQuick.OnClick = [video](int) { video(windows::kStandaloneQuickVideo); };
   m.mnuVideoFullTraining.OnClick = [video](int) { video(windows::kStandaloneFullVideo); };
   m.mnuVideoConfg.OnClick = [video](int) { video(windows::kStandaloneConfigurationVideo); };
-  const auto web = [this](void (*open)()) {
-    main_.SetWindowState(vbMinimized);
-    open();
+  const auto web = [this](const shell::ShellRequest& request) {
+    if (windows::OpenOnDesktop(request)) main_.SetWindowState(vbMinimized);
   };
-  m.mnuFAQ.OnClick = [web](int) { web(shell::OpenFaqPage); };
-  m.mnuSupport.OnClick = [web](int) { web(shell::MailSupport); };
-  m.mnuComment.OnClick = [web](int) { web(shell::MailComments); };
-  m.mnuWebsite.OnClick = [web](int) { web(shell::OpenHomePage); };
+  m.mnuFAQ.OnClick = [web](int) { web(shell::FaqPage()); };
+  m.mnuSupport.OnClick = [web](int) { web(shell::SupportMail()); };
+  m.mnuComment.OnClick = [web](int) { web(shell::CommentsMail()); };
+  m.mnuWebsite.OnClick = [web](int) { web(shell::HomePage()); };
 }
 
 bool MainCommands::SaveCheck(const char* message) {
-  if (!editor_.Editing()) return true;
+  if (editor_.SetAsideEmptyParcel()) return true;
   MsgBox(message, vbOKOnly);
   return false;
 }
@@ -382,13 +383,10 @@ void MainCommands::Report(Menu& editorItem) {
 }
 
 void MainCommands::mnuHelp_Click() {
-  // The help file the editor's load named. Help failures are the desktop's
-  // to show.
-  try {
-    if (!HelpFile().empty()) shell::ShellOpen(HelpFile(), shell::SW_SHOWNORMAL);
-  } catch (const std::exception&) {
-  }
-  main_.SetWindowState(vbMinimized);
+  // The help file the editor's load named; a file the desktop cannot open is
+  // told, and the frame stays as it was.
+  if (HelpFile().empty()) return;
+  if (windows::OpenOnDesktop({HelpFile(), shell::SW_SHOWNORMAL})) main_.SetWindowState(vbMinimized);
 }
 
 }  // namespace korvalo::standalone

@@ -24,7 +24,8 @@ class MainCommands {
   MainCommands(const MainCommands&) = delete;
   MainCommands& operator=(const MainCommands&) = delete;
 
-  // While a parcel is being edited: the message for the command, and false.
+  // While a parcel with unsaved work is being edited: the message for the
+  // command, and false. A new parcel with nothing typed is set aside first.
   bool SaveCheck(const char* message);
 
   void mnuOpen_Click();

@@ -146,7 +146,7 @@ void StandaloneEditor::Resize(editor::FrmEditor& editor) {
 }
 
 void StandaloneEditor::OpenCommandLineProject(const std::string& commandLine) {
-  const std::optional<std::string> path = editor::CommandLineProject(commandLine);
+  const std::optional<std::string> path = editor::CommandLineProjectPath(commandLine);
   if (!path) return;
   std::error_code error;
   if (!std::filesystem::is_regular_file(*path, error)) return;

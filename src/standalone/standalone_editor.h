@@ -96,6 +96,7 @@ class StandaloneEditor : public editor::EditionPolicy {
   bool AutoButtonFollowsEditing() const override { return true; }
   bool NameBoxNamesStoredParcel() const override { return true; }
   bool ParcelCommandsNeedAParcel() const override { return true; }
+  bool FloatsBesideOptions() const override { return true; }
   std::string InvalidDirectionNotice() const override;
   // Rebuilds the frame's recent-project menu and both captions. False when
   // the list could not be read.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "editor/frm_editor.h"
 #include "options/frm_setting.h"
 #include "options/project_options.h"
@@ -31,6 +33,10 @@ class StandaloneOptionsHost : public options::OptionsHost {
 // reloads it while it is open and a setting a menu stores (a switch, a
 // drawing colour) is shown in it. The dialog's window is built at its first
 // use, not at the start.
+// A colour menu's choice that the project could not store (`why`): the
+// user is told, once a project, that the colour holds for this session.
+void TellColourHeldForSession(const std::string& why);
+
 class StandaloneOptions {
  public:
   StandaloneOptions(editor::FrmEditor& editor, FrmMain& main, DrawingLink& link)

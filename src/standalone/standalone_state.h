@@ -30,6 +30,9 @@ struct StandaloneState {
   // The drawings' colours until a project's settings are loaded.
   int ViewerForeColor = kForeColourOriginal;
   forms::Colour ViewerBackColor = 0x00FFFFFF;
+  // The project for which the user was told that a drawing colour holds for
+  // this session only: told once a project.
+  std::string ColourNoticeProject;
 };
 
 StandaloneState& Standalone();

@@ -184,10 +184,14 @@ bool SetProjectSetting(int index, const dao::Value& value) {
     dao::Database db = dao::Database::Open(Program().ProjectPath);
     detail::WriteFirstRow(db, "tblSetting", index, value);
     return true;
-  } catch (const dao::DaoError&) {
-    Notify(kGeneralErrorMessage);
+  } catch (const dao::DaoError& e) {
+    Notify(SettingsNotSavedMessage("The setting", Program().ProjectPath, e));
     return false;
   }
+}
+
+std::string SettingsNotSavedMessage(std::string_view what, const std::string& path, const dao::DaoError& error) {
+  return std::string(what) + " could not be saved in the project " + path + ". Nothing was changed.\n" + error.what();
 }
 
 namespace {

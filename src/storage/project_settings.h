@@ -95,9 +95,15 @@ std::string ResolveDrawingPath(std::string_view stored, std::string_view program
 bool LoadProjectSettings();
 
 // Writes one field, addressed by position, of the settings row of the project
-// at ProjectPath. On failure shows the error message and returns false;
-// nothing is stored.
+// at ProjectPath. On failure tells the user why (SettingsNotSavedMessage of
+// "The setting") and returns false; nothing is stored.
 bool SetProjectSetting(int index, const dao::Value& value);
+
+// What the user is told when settings could not be written into the project
+// at `path`: `what` ("The options", "The setting") could not be saved, nothing
+// was changed, and the cause as the database layer names it (a read-only
+// file, a file held by another program).
+std::string SettingsNotSavedMessage(std::string_view what, const std::string& path, const dao::DaoError& error);
 
 // The four on/off switches of the Options menu, by their field position.
 enum class ProjectSwitch {
@@ -114,7 +120,7 @@ bool ApplyProjectSwitch(ProjectSwitch which, bool on);
 bool ProjectSwitchState(ProjectSwitch which);
 
 inline constexpr const char* kGeneralErrorMessage =
-    "An error has occured. Please continue using the program, but some features may not work "
+    "An error has occurred. Please continue using the program, but some features may not work "
     "correctly without restarting.";
 
 }  // namespace korvalo

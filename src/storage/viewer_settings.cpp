@@ -1,5 +1,6 @@
 #include "storage/viewer_settings.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/dao/dao.h"
@@ -62,9 +63,10 @@ std::array<SavedView, 2> ReadViews(dao::Recordset& rs) {
 }
 
 // Edits the first record of the settings row of the project file at `path`
-// with `write`; true when stored.
+// with `write`; true when stored. On failure `why`, when given, receives the
+// cause.
 template <typename Write>
-bool EditSettingRowOf(const std::string& path, Write write) {
+bool EditSettingRowOf(const std::string& path, Write write, std::string* why = nullptr) {
   try {
     dao::Database db = dao::Database::Open(path);
     dao::Recordset rs = db.OpenRecordset("tblSetting");
@@ -73,15 +75,27 @@ bool EditSettingRowOf(const std::string& path, Write write) {
     write(rs);
     rs.Update();
     return true;
-  } catch (const dao::DaoError&) {
+  } catch (const dao::DaoError& e) {
+    if (why) *why = e.what();
     return false;
   }
 }
 
 // The same in the open project.
 template <typename Write>
-bool EditSettingRow(Write write) {
-  return EditSettingRowOf(Program().ProjectPath, write);
+bool EditSettingRow(Write write, std::string* why = nullptr) {
+  return EditSettingRowOf(Program().ProjectPath, write, why);
+}
+
+// Stores a colour code in its field of the open project's row; a row
+// without the field is told as such.
+bool SaveColour(const char* field, std::int64_t code, std::string* why) {
+  return EditSettingRow(
+      [&](dao::Recordset& rs) {
+        if (!rs.HasField(field)) throw dao::DaoError(dao::err::kItemNotFound, kProjectKeepsNoColours);
+        rs.Set(field, code);
+      },
+      why);
 }
 
 // A view as stored: without a drawing the corners are 0.
@@ -157,12 +171,18 @@ bool WriteViewerView(const std::string& projectPath, int index, SavedView view) 
   });
 }
 
-bool SaveBackColor(int code) {
-  return EditSettingRow([&](dao::Recordset& rs) { rs.Set("BackColor", std::int64_t{code}); });
-}
+bool SaveBackColor(int code, std::string* why) { return SaveColour("BackColor", std::int64_t{code}, why); }
 
-bool SaveForeColor(long code) {
-  return EditSettingRow([&](dao::Recordset& rs) { rs.Set("ForeColor", std::int64_t{code}); });
+bool SaveForeColor(long code, std::string* why) { return SaveColour("ForeColor", std::int64_t{code}, why); }
+
+KeptColours ColoursKeptBy(const std::string& path) {
+  try {
+    dao::Database db = dao::Database::Open(path);
+    dao::Recordset rs = db.OpenRecordset("tblSetting");
+    return {rs.HasField("BackColor"), rs.HasField("ForeColor")};
+  } catch (const dao::DaoError&) {
+    return {};
+  }
 }
 
 bool ForgetSavedViewCorners() {

@@ -82,9 +82,20 @@ void KeepViewerView(int index, SavedView view);
 bool WriteViewerView(const std::string& projectPath, int index, SavedView view);
 
 // Writes the colour code chosen in a colour menu into the project's row.
-// No message on failure; false then.
-bool SaveBackColor(int code);
-bool SaveForeColor(long code);
+// No message on failure; false then, and `why`, when given, receives the
+// cause (kProjectKeepsNoColours for a row without the colour's field).
+bool SaveBackColor(int code, std::string* why = nullptr);
+bool SaveForeColor(long code, std::string* why = nullptr);
+inline constexpr const char* kProjectKeepsNoColours = "This project keeps no drawing colours.";
+
+// Which drawing colours the settings row of the project at `path` has a
+// field for (rows written by the linked edition have none); neither when
+// the row cannot be read.
+struct KeptColours {
+  bool back = false;
+  bool fore = false;
+};
+KeptColours ColoursKeptBy(const std::string& path);
 
 // A new drawing for the project: both saved views' corners become 0 in
 // memory and in the open project's settings row (the zoom factors stay), so

@@ -57,7 +57,12 @@ TEST_F(RelocateTest, AFailedStoreSaysSoAndKeepsTheOldDrawing) {
   fileAnswer = WriteFile("New.dwg");
   link.RelocateCadClicked();
   EXPECT_EQ(Program().DrawingPath, kProject);
-  EXPECT_EQ(Texts(), Lines{kGeneralErrorMessage});
+  // The store's message names the project and why it could not be written.
+  ASSERT_EQ(Texts().size(), 1u);
+  const std::string head =
+      "The setting could not be saved in the project " + Program().ProjectPath + ". Nothing was changed.\n";
+  EXPECT_EQ(Texts()[0].rfind(head, 0), 0u) << Texts()[0];
+  EXPECT_GT(Texts()[0].size(), head.size());
   EXPECT_EQ(boxes, Lines{"Error setting drawing file!"});
   EXPECT_TRUE(cad.Log().empty());
 }

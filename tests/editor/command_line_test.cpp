@@ -27,5 +27,22 @@ TEST(CommandLineProject, OpensOnlyKvxPaths) {
   }
 }
 
+TEST(WholePath, ARelativePathIsTakenFromTheFolder) {
+  struct Case {
+    const char* path;
+    const char* folder;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"lots.kvx", "/home/s/jobs", "/home/s/jobs/lots.kvx"},
+      {"lots.kvx", "/home/s/jobs/", "/home/s/jobs/lots.kvx"},
+      {"../lots.kvx", "/home/s/jobs", "/home/s/jobs/../lots.kvx"},
+      {"My Lots.kvx", "/", "/My Lots.kvx"},
+      {"/home/s/lots.kvx", "/elsewhere", "/home/s/lots.kvx"},
+      {"lots.kvx", "", "lots.kvx"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WholePath(c.path, c.folder), c.expected) << c.path << " in " << c.folder;
+}
+
 }  // namespace
 }  // namespace korvalo::editor

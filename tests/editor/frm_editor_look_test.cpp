@@ -92,7 +92,7 @@ TEST_F(EditorLookTest, EachLinkedEditionShowsItsOwnVideoCaptions) {
   };
   for (const Case& c : {Case{Edition::A2004, "&Quick start video", "Configuration video"},
                         Case{Edition::A2000, "&Quick start video", "Configuration video"},
-                        Case{Edition::R14, "&Quick video", "Configuation video"}}) {
+                        Case{Edition::R14, "&Quick video", "Configuration video"}}) {
     SCOPED_TRACE(static_cast<int>(c.edition));
     LoadEditor(c.edition);
     EXPECT_EQ(c.quick, editor->mnuVideoQuick.Caption());

@@ -195,6 +195,8 @@ TEST_F(ProjectCreateTest, CreationKeepsTenRecentRowsAndRefusesWhileEditing) {
   EXPECT_EQ(rows[9].name, "P1.kvx");  // P0 went
   EXPECT_EQ(OpenSystemDatabaseByPath(false).OpenRecordset("tblRecentProject").RecordCount(), 10);
 
+  // A parcel with a course typed is being edited.
+  editor->txtDistanceLine(0).SetText("100");
   editor->cmdSave.SetEnabled(true);
   prompts.ExpectMsgBox("Please save the current parcel before opening a new project.", vbOKOnly);
   editor->mnuNew_Click();

@@ -128,7 +128,11 @@ TEST_F(ProjectRoadsTest, OpenRoadsKeepThePreviousProjectWhenTheOpenFails) {
 
     int closing = 0;
     const int id = AddProjectEventHandler(ProjectEvent::Closing, [&] { ++closing; });
-    if (c.file == File::WhileEditing) editor->cmdSave.SetEnabled(true);
+    if (c.file == File::WhileEditing) {
+      // A parcel with a course typed is being edited.
+      editor->txtDistanceLine(0).SetText("100");
+      editor->cmdSave.SetEnabled(true);
+    }
     if (c.road == Road::Recent) {
       if (c.file == File::Missing) prompts.ExpectMsgBox("Can't open the project: " + target + "\nThe file does not exist.", vbOKOnly);
       if (c.file == File::NotAProject) prompts.ExpectMsgBox(ProjectUnreadableText(target, 3343), vbOKOnly);
@@ -387,6 +391,40 @@ TEST_F(ProjectRoadsTest, CommandLineOpensOnlyAnExistingKvxFile) {
   }
 }
 
+// A project named relative to the current folder, as a user types it in
+// the project's folder, opens by its whole path: without a message, named in
+// the title and first in the recent list.
+TEST_F(ProjectRoadsTest, CommandLineProjectNamedFromTheCurrentFolderOpensByItsWholePath) {
+  const std::string lots = MakeProject("Lots", dir.File("Lots.dwg"));
+  std::filesystem::create_directory(dir.File("sub"));
+  struct Case {
+    std::string folder;  // the current folder at the start
+    std::string commandLine;
+    std::string opened;
+  };
+  const Case cases[] = {
+      {dir.Path(), "Lots.kvx", lots},
+      {dir.Path(), "\"Lots.kvx\"", lots},
+      {dir.File("sub"), "../Lots.kvx", dir.File("sub/../Lots.kvx")},
+  };
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Program().ProjectPath.clear();
+    std::filesystem::current_path(c.folder);
+    LoadEditor(c.commandLine);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(Program().ProjectPath, c.opened);
+    EXPECT_EQ(Program().RecentProjects[0], c.opened);
+    EXPECT_EQ(editor->Caption(), "Korvalo - " + Caption(c.opened));
+    EXPECT_EQ(editor->mnuHistory(0).Caption(), Caption(c.opened));
+    EXPECT_TRUE(editor->Frame1.Enabled());
+    editor.reset();
+    link.reset();
+  }
+  EXPECT_TRUE(prompts.Seen().empty());
+}
+
 TEST_F(ProjectRoadsTest, CommandLineProjectThatCannotBeReadIsReportedAndNotCurrent) {
   const std::string junk = dir.File("Junk.kvx");
   std::ofstream(junk) << "not a database";
@@ -447,6 +485,55 @@ TEST_F(ProjectRoadsTest, HelpMenuHandsItsTargetsToTheShell) {
   editor->mnuHelp_Click();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].target, dir.File("ZIVidi.hlp"));
+}
+
+// A new parcel with nothing typed is no work to save: Open goes on, the
+// empty parcel set aside.
+TEST_F(ProjectRoadsTest, AnEmptyNewParcelDoesNotHoldUpOpen) {
+  LoadEditor();
+  OpenThroughDialog(MakeProject("Lots"));
+  const std::string other = MakeProject("Other");
+  editor->cmdInsert_Click();
+  ASSERT_TRUE(editor->Editing());
+  OpenThroughDialog(other);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_EQ(Program().ProjectPath, other);
+  EXPECT_FALSE(editor->Editing());
+}
+
+// A desktop that opens nothing: each item says what could not be opened and
+// leaves the editor as it was, not minimised with nothing to show.
+TEST_F(ProjectRoadsTest, HelpItemTheDesktopCannotOpenIsToldAndTheEditorStays) {
+  LoadEditor();
+  editor->Show();
+  shell::SetShellHook([this](const shell::ShellRequest& r) {
+    opened.push_back(r);
+    return false;
+  });
+  struct Case {
+    void (FrmEditor::*handler)();
+    std::string target;
+  };
+  const Case cases[] = {
+      {&FrmEditor::mnuFAQ_Click, shell::kFaqPage},
+      {&FrmEditor::mnuSupport_Click, std::string("mailto:") + shell::kSupportAddress},
+      {&FrmEditor::mnuComment_Click, std::string("mailto:") + shell::kCommentsAddress},
+      {&FrmEditor::mnuWebsite_Click, shell::kHomePage},
+      {&FrmEditor::mnuVideoQuick_Click, dir.File("ZE-Veza Demo.exe")},
+      {&FrmEditor::mnuVideoConfg_Click, dir.File("ZE-Veza Options.exe")},
+      {&FrmEditor::mnuHelp_Click, dir.File("ZIVidi.hlp")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    editor->SetWindowState(forms::vbNormal);
+    opened.clear();
+    prompts.ExpectMsgBox(shell::NotOpenedMessage(c.target), forms::vbExclamation);
+    (editor.get()->*c.handler)();
+    EXPECT_EQ(prompts.Pending(), 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].target, c.target);
+    EXPECT_EQ(editor->WindowState(), forms::vbNormal);
+  }
 }
 
 TEST_F(ProjectRoadsTest, AboutShowsTheVersionAndTheCredits) {

@@ -49,6 +49,16 @@ class EditorProjectTest : public EditorTest {
     db.Execute("UPDATE tblSetting SET " + assignments);
   }
 
+  // What a switch's store into the missing project at `path` tells.
+  static std::string NotSavedText(const std::string& path) {
+    try {
+      dao::Database::Open(path);
+    } catch (const dao::DaoError& e) {
+      return SettingsNotSavedMessage("The setting", path, e);
+    }
+    return {};
+  }
+
   static bool StoredSwitch(const std::string& project, const std::string& field) {
     dao::Database db = dao::Database::Open(project);
     dao::Recordset rs = db.OpenRecordset("tblSetting", dao::RecordsetType::Snapshot);
@@ -132,25 +142,31 @@ TEST_F(EditorProjectTest, EachSwitchStoresItsTickAtOnce) {
   EXPECT_EQ(prompts.Seen().size(), 0u);
 }
 
+// The message names the cause, as Apply in the options dialog does.
 TEST_F(EditorProjectTest, FailedStoreShowsTheErrorAndKeepsTickAndSetting) {
   const std::string project = NewProject("Lots");
   Store(project, "AddAreaCheck = 1, AutoInvert = 0, TangentCheck = 1, Minimize = 0");
   OpenProject(project);
   const ProjectSettings before = Program().ProjectSettings;
+  const std::string moved = dir.File("Moved away.kvx");
 
   for (const bool readOnly : {true, false}) {
     SCOPED_TRACE(readOnly ? "read-only file" : "missing file");
+    const std::string told =
+        readOnly ? "The setting could not be saved in the project " + project + ". Nothing was changed.\nThe file '" +
+                       project + "' is read-only: nothing can be changed in it."
+                 : NotSavedText(moved);
     for (const Switch& s : kSwitches) {
       SCOPED_TRACE(s.field);
       forms::Menu& item = (*editor).*s.item;
       const bool tick = item.Checked();
-      prompts.ExpectMsgBox(kGeneralErrorMessage, forms::vbOKOnly);
+      prompts.ExpectMsgBox(told, forms::vbOKOnly);
       if (readOnly) {
         ReadOnlyProject locked(dir.Path(), project);
         ASSERT_TRUE(locked.Holds()) << "the project file could not be made read-only";
         forms::testing::UserChooseMenu(item);
       } else {
-        Program().ProjectPath = dir.File("Moved away.kvx");
+        Program().ProjectPath = moved;
         forms::testing::UserChooseMenu(item);
         Program().ProjectPath = project;
       }
@@ -198,7 +214,7 @@ TEST_F(EditorProjectTest, AutoButtonFollowsAutoInvertAndTheEditingState) {
   ASSERT_TRUE(Program().ProjectSettings.AutoInvert);
   editor->cmdSave.SetEnabled(true);
   Program().ProjectPath = dir.File("Moved away.kvx");
-  prompts.ExpectMsgBox(kGeneralErrorMessage, forms::vbOKOnly);
+  prompts.ExpectMsgBox(NotSavedText(Program().ProjectPath), forms::vbOKOnly);
   forms::testing::UserChooseMenu(editor->mnuAutoInvert);
   EXPECT_TRUE(editor->mnuAutoInvert.Checked());
   EXPECT_TRUE(Program().ProjectSettings.AutoInvert);

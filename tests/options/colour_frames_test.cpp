@@ -65,8 +65,8 @@ class ColourFramesTest : public ::testing::Test {
   void ApplyTellingTheColourCannotBeSet() {
     forms::testing::PromptScript script;
     script.ExpectMsgBox(
-        "You are working on the project that was created by the Korvalo/Korvalo 1.5.4 or earlier. You cannot set "
-        "the colour.",
+        "This project keeps no drawing colours, so the colour chosen here was not stored. A colour chosen in the "
+        "View menu holds for this session.",
         forms::vbOKOnly, forms::vbOK, "Warning");
     UserClick(dialog->cmdApply);
     EXPECT_EQ(script.Pending(), 0);
@@ -156,6 +156,45 @@ TEST_F(ColourFramesTest, LinkedEditionFileStoresEverythingElseAndTellsOnce) {
   EXPECT_EQ(SelectedFore(), 4);
   EXPECT_EQ(ReadRaw(path).at("AutoInvert"), "1");
   EXPECT_EQ(host.stored.size(), 1u);
+}
+
+// A file without colour fields: Apply says nothing of colours unless one
+// was changed, and then only of the one it cannot keep.
+TEST_F(ColourFramesTest, ColoursAreToldOnlyWhenOneTheFileCannotKeepWasChanged) {
+  struct Case {
+    const char* what;
+    const char* missing;  // the field the file lacks; null: both
+    int back, fore;       // the options chosen
+    bool told;
+  };
+  const Case cases[] = {
+      {"no colour changed", nullptr, 0, 4, false},
+      {"back colour changed", nullptr, 1, 4, true},
+      {"fore colour changed", nullptr, 0, 2, true},
+      {"a kept colour changed", "ForeColor", 2, 4, false},
+      {"the lost colour changed", "ForeColor", 0, 1, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dao::TableDef table = schema::ProjectSettingTable(c.missing ? Edition::Standalone : Edition::A2004);
+    if (c.missing) std::erase_if(table.fields, [&](const dao::FieldDef& f) { return f.name == c.missing; });
+    const std::string path = SettingsFile("case" + std::to_string(n++) + ".kvx", table);
+    Program().ProjectPath = path;
+    ASSERT_TRUE(dialog->ShowForProject());
+    UserClick(dialog->chkAutoInvert);
+    UserClick(dialog->optBackColor(c.back));
+    UserClick(dialog->optForeColor(c.fore));
+    if (c.told) {
+      ApplyTellingTheColourCannotBeSet();
+    } else {
+      forms::testing::PromptScript script;
+      UserClick(dialog->cmdApply);
+      EXPECT_TRUE(script.Seen().empty());
+    }
+    EXPECT_EQ(ReadRaw(path).at("AutoInvert"), "1");
+    dialog->Unload();
+  }
 }
 
 // A file that holds one of the two colour fields stores that one and says

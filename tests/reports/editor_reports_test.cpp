@@ -106,6 +106,7 @@ TEST_F(EditorReportsTest, TheReportMenuReopenedKeepsThePlaceToReturnTo) {
 }
 
 TEST_F(EditorReportsTest, TheItemsRefuseWhileAParcelIsEdited) {
+  realEditor->txtDistanceLine(0).SetText("100");
   realEditor->SetEditing(true);
   prompts.ExpectMsgBox("Please save the current parcel before printing reports.", forms::vbOKOnly);
   UserChooseMenu(realEditor->mnuSumReport);

@@ -7,6 +7,7 @@
 #include "standalone_fixture.h"
 #include "storage/messages.h"
 #include "storage/project_db.h"
+#include "storage/recent_projects.h"
 #include "storage/system_db.h"
 #include "support/temp_folder.h"
 
@@ -107,6 +108,26 @@ TEST_F(CommandLineTest, ProjectOpensFromTheCommandLine) {
     viewer.reset();
     editor.reset();
   }
+}
+
+// A project named relative to the current folder opens by its whole path,
+// without a message, and heads the recent list.
+TEST_F(CommandLineTest, ProjectNamedFromTheCurrentFolderOpensByItsWholePath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  for (const std::string commandLine : {"Lots.kvx", "\"Lots.kvx\""}) {
+    SCOPED_TRACE(commandLine);
+    Program().ProjectPath.clear();
+    std::filesystem::current_path(dir.Path());
+    Load(commandLine);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(Program().ProjectPath, project);
+    EXPECT_EQ(Program().RecentProjects[0], project);
+    EXPECT_EQ(main->Caption(), "Korvalo Main - " + RecentProjectCaption(dir.Path() + "/", "Lots.kvx"));
+    EXPECT_EQ(editor->Caption(), "Korvalo Editor - " + RecentProjectCaption(dir.Path() + "/", "Lots.kvx"));
+    EXPECT_TRUE(main->mnuEdit.Enabled());
+    CloseWindows();
+  }
+  EXPECT_TRUE(prompts.Seen().empty());
 }
 
 TEST_F(CommandLineTest, LowerCaseEndingIsAccepted) {

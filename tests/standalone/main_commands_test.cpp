@@ -20,6 +20,8 @@
 #include "storage/project_db.h"
 #include "storage/project_settings.h"
 #include "storage/system_db.h"
+#include "storage/viewer_settings.h"
+#include "storage/windows/start_windows.h"
 #include "support/damaged_projects.h"
 #include "support/project_rows.h"
 #include "viewer_fixture.h"
@@ -84,7 +86,9 @@ TEST_F(MainCommandsTest, OpenKeepsThePreviousProjectUntilTheNewOneReads) {
   EXPECT_EQ(Program().ProjectPath, project);
   EXPECT_EQ(Program().DrawingPath, drawing);
 
-  // While a parcel is edited: only the refusal, on both roads.
+  // While a parcel with a course typed is edited: only the refusal, on both
+  // roads.
+  editor->txtDistanceLine(0).SetText("100");
   editor->SetEditing(true);
   prompts.ExpectMsgBox(kSaveBeforeNewProject, vbOKOnly).ExpectMsgBox(kSaveBeforeOtherProject, vbOKOnly);
   commands->mnuOpen_Click();
@@ -264,6 +268,85 @@ TEST_F(MainCommandsTest, HelpOpensTheHelpFileTheEditorsLoadNamed) {
   EXPECT_EQ(main->WindowState(), vbMinimized);
 }
 
+// A desktop that opens nothing: each of the frame's Help items says what
+// could not be opened, and neither the frame nor the editor is minimised.
+TEST_F(MainCommandsTest, HelpItemTheDesktopCannotOpenIsToldAndTheWindowsStay) {
+  std::vector<std::string> opened;
+  const shell::ShellHook previous = shell::SetShellHook([&](const shell::ShellRequest& r) {
+    opened.push_back(r.target);
+    return false;
+  });
+  struct Case {
+    Menu FrmMain::*item;
+    std::string target;
+  };
+  const Case cases[] = {
+      {&FrmMain::mnuHelp, HelpFile()},
+      {&FrmMain::mnuVideoQuick, FileBesideProgram(windows::kStandaloneQuickVideo)},
+      {&FrmMain::mnuVideoFullTraining, FileBesideProgram(windows::kStandaloneFullVideo)},
+      {&FrmMain::mnuVideoConfg, FileBesideProgram(windows::kStandaloneConfigurationVideo)},
+      {&FrmMain::mnuFAQ, shell::kFaqPage},
+      {&FrmMain::mnuSupport, std::string("mailto:") + shell::kSupportAddress},
+      {&FrmMain::mnuComment, std::string("mailto:") + shell::kCommentsAddress},
+      {&FrmMain::mnuWebsite, shell::kHomePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    opened.clear();
+    prompts.ExpectMsgBox(shell::NotOpenedMessage(c.target), vbExclamation);
+    ((*main).*c.item).PerformClick();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{c.target});
+    EXPECT_NE(main->WindowState(), vbMinimized);
+    EXPECT_NE(editor->WindowState(), vbMinimized);
+  }
+  shell::SetShellHook(previous);
+}
+
+// A new parcel with nothing typed, as Save or New leaves the editor, is no
+// work to save: the report items and Open go on (the empty parcel set aside
+// as Cancel sets it aside). With a name or a course typed they refuse.
+TEST_F(MainCommandsTest, AnEmptyNewParcelIsNoWorkToSave) {
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  std::vector<editor::FrmEditor::ReportItem> reported;
+  editor->SetReportOpener([&](editor::FrmEditor::ReportItem item) { reported.push_back(item); });
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string distance;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"nothing typed", "", "", false},
+      {"a name typed", "LOT 9", "", true},
+      {"a course typed", "", "100", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor->cmdInsert_Click();
+    ASSERT_TRUE(editor->Editing());
+    if (!c.name.empty()) editor->txtParcel.SetText(c.name);
+    if (!c.distance.empty()) editor->txtDistanceLine(0).SetText(c.distance);
+    reported.clear();
+    if (c.refused) prompts.ExpectMsgBox(kSaveBeforeReports, vbOKOnly);
+    main->mnuPicReport.PerformClick();
+    EXPECT_EQ(reported.empty(), c.refused);
+    EXPECT_EQ(editor->Editing(), c.refused);
+    if (c.refused) {
+      prompts.ExpectMsgBox(kSaveBeforeNewProject, vbOKOnly);
+    } else {
+      editor->cmdInsert_Click();
+      prompts.ExpectOpenFile(project);
+    }
+    commands->mnuOpen_Click();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(editor->Editing(), c.refused);
+    if (c.refused) editor->cmdCancel_Click();
+  }
+}
+
 // Choosing a colour stores its code and ticks it; the back colour reloads.
 TEST_F(MainCommandsTest, ColourItemsStoreTheirCodes) {
   Program().RecentProjects[0] = project;
@@ -279,6 +362,47 @@ TEST_F(MainCommandsTest, ColourItemsStoreTheirCodes) {
   ASSERT_TRUE(LoadStandaloneProjectSettings());
   EXPECT_EQ(Viewer().BackColor, (Rgb{0, 0, 0}));
   EXPECT_EQ(Viewer().ForeColor, 2);
+}
+
+// A project that keeps no colours (made by the linked edition): a colour
+// item ticks its colour and uses it for the session, says once that it is not
+// stored, and an Apply of the options dialog keeps it.
+TEST_F(MainCommandsTest, AColourTheProjectCannotKeepHoldsForTheSession) {
+  // Made by the linked edition, from its own program defaults.
+  SetEdition(Edition::A2004);
+  BuildSystemDatabase(FileBesideProgram("Korvalo.zrq"), Edition::A2004);
+  Program().SystemDb.reset();
+  ASSERT_TRUE(OpenSystemDatabase());
+  ASSERT_TRUE(CreateProjectDatabase(folder.Path() + "/", "Linked", drawing));
+  SetEdition(Edition::Standalone);
+  Program().SystemDb.reset();
+  ASSERT_TRUE(OpenSystemDatabase());
+  const std::string linked = folder.Path() + "/Linked.kvx";
+  StandaloneOptions holder(*editor, *main, *link);
+  Program().RecentProjects[0] = linked;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, linked);
+
+  prompts.ExpectMsgBox(std::string(kProjectKeepsNoColours) +
+                           "\nThe colour chosen holds for this session only: it is not stored in the project.",
+                       vbOKOnly);
+  testing::UserChooseMenu(main->mnuBlack);
+  testing::UserChooseMenu(main->mnuFYellow);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_TRUE(main->mnuFYellow.Checked());
+  EXPECT_EQ(Standalone().ViewerForeColor, 2);
+
+  options::FrmSetting& dialog = holder.Dialog();
+  ASSERT_TRUE(dialog.ShowForProject());
+  testing::UserClick(dialog.chkAutoInvert);
+  ASSERT_TRUE(dialog.cmdApply_Click());
+  EXPECT_EQ(prompts.Seen().size(), 1u);
+  EXPECT_EQ(Viewer().BackColor, (Rgb{0, 0, 0}));
+  EXPECT_EQ(Standalone().ViewerForeColor, 2);
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_TRUE(main->mnuFYellow.Checked());
+  dialog.Unload();
 }
 
 // Apply in the options dialog: the colours stored, then read again, the
@@ -306,6 +430,53 @@ TEST_F(MainCommandsTest, OptionsApplyRefreshesTheViewers) {
   EXPECT_TRUE(main->mnuCurrentCAD.Enabled());
   EXPECT_TRUE(View().Dbcocx1.ViewerDrawingOpen());
   dialog.Unload();
+}
+
+// The floating editor stays in sight (top-most) beside the options dialog,
+// and OK, Apply and Cancel leave it on the lot it shows.
+TEST_F(MainCommandsTest, OptionsDialogLeavesTheEditorInSightOnItsLot) {
+  for (const char* name : {"Lot 1", "Lot 2"}) {
+    ParcelToSave square;
+    square.name = name;
+    for (const std::string& d : {"N0" + kDeg + "E", "N90" + kDeg + "E", "S0" + kDeg + "E", "S90" + kDeg + "W"}) {
+      square.rows.push_back(geometry::CourseRow::Line(d, "100"));
+    }
+    square.rows.resize(50);
+    ASSERT_TRUE(SaveNewParcel(ParcelStoreContext{project, 2, 50, Edition::Standalone}, square).has_value());
+  }
+  StandaloneOptions holder(*editor, *main, *link);
+  Program().RecentProjects[0] = project;
+  commands->mnuHistory_Click(0);
+  ASSERT_EQ(Program().ProjectPath, project);
+  editor->SelectParcelEntry(1);
+  const std::string lot = editor->cbxParcel.Text();
+  ASSERT_NE(lot.find("Lot 2"), std::string::npos);
+  const auto shown = editor->CurrentParcelID;
+  options::FrmSetting& dialog = holder.Dialog();
+  struct Case {
+    const char* button;
+    CommandButton options::FrmSetting::*press;
+    bool change;
+  };
+  const Case cases[] = {
+      {"OK", &options::FrmSetting::cmdOK, true},
+      {"Apply", &options::FrmSetting::cmdApply, true},
+      {"Cancel", &options::FrmSetting::cmdCancel, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    testing::UserChooseMenu(main->mnuOptions);
+    testing::UserChooseMenu(main->mnuSetting);
+    ASSERT_TRUE(dialog.Loaded());
+    EXPECT_TRUE(editor->TopMost());
+    if (c.change) testing::UserClick(dialog.chkAutoInvert);
+    testing::UserClick(dialog.*c.press);
+    EXPECT_EQ(editor->cbxParcel.Text(), lot);
+    EXPECT_EQ(editor->CurrentParcelID, shown);
+    EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100");
+    EXPECT_TRUE(editor->TopMost());
+    if (dialog.Loaded()) dialog.Unload();
+  }
 }
 
 // The options dialog stays open beside the frame (it is modeless): what the
@@ -625,6 +796,7 @@ TEST_F(MainCommandsTest, RelocationForgetsTheOldViewsInTheProjectFile) {
 TEST_F(MainCommandsTest, ReportItemsCheckForAnEditedParcel) {
   std::vector<editor::FrmEditor::ReportItem> opened;
   editor->SetReportOpener([&](editor::FrmEditor::ReportItem item) { opened.push_back(item); });
+  editor->txtDistanceLine(0).SetText("100");
   editor->SetEditing(true);
   prompts.ExpectMsgBox(kSaveBeforeReports, vbOKOnly).ExpectMsgBox(kSaveBeforeReports, vbOKOnly);
   main->mnuFullReport.PerformClick();

@@ -91,5 +91,33 @@ TEST_F(VideoOptionsTest, LinkedEditionHasNoFullTrainingVideo) {
   EXPECT_EQ(opened, std::vector<std::string>{dir.Path() + "/" + windows::kConfigurationVideo});
 }
 
+// A video the desktop cannot open is told by its file, in both editions;
+// the offer closes all the same.
+TEST_F(VideoOptionsTest, AVideoTheDesktopCannotOpenIsTold) {
+  shell::SetShellHook([this](const shell::ShellRequest& r) {
+    opened.push_back(r.target);
+    return false;
+  });
+  struct Case {
+    Edition edition;
+    const char* video;
+  };
+  for (const Case c : {Case{Edition::A2004, windows::kQuickVideo}, Case{Edition::Standalone, windows::kStandaloneQuickVideo}}) {
+    SCOPED_TRACE(c.video);
+    SetEdition(c.edition);
+    Program().ProgramFolder = dir.Path();
+    opened.clear();
+    windows::FrmVideoOptions videos;
+    videos.Load();
+    ASSERT_TRUE(videos.optQuick.Value());
+    const std::string file = dir.Path() + "/" + c.video;
+    prompts.ExpectMsgBox(shell::NotOpenedMessage(file), vbExclamation);
+    videos.cmdOK.PerformClick();
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{file});
+    EXPECT_FALSE(videos.Loaded());
+  }
+}
+
 }  // namespace
 }  // namespace korvalo::standalone::test

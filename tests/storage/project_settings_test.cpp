@@ -192,13 +192,21 @@ TEST_F(ProjectSettingsTest, SwitchesStoreAtOnceAndStayPutOnFailure) {
   EXPECT_TRUE(SetProjectSetting(setting::kAutoCADFile, std::string("./b.dwg")));
   EXPECT_TRUE(messages.empty());
 
-  // Failures: a position outside the row, a value the field cannot take, no file.
+  // Failures: a position outside the row, a value the field cannot take, no
+  // file. Each says what was not saved where, and why.
   EXPECT_FALSE(SetProjectSetting(40, true));
   EXPECT_FALSE(SetProjectSetting(setting::kDegreeSymbol, std::string("%%%%D")));
   Program().ProjectPath = dir.File("gone.kvx");
   EXPECT_FALSE(ApplyProjectSwitch(ProjectSwitch::VerifyTangentialCurves, false));
   EXPECT_TRUE(Program().ProjectSettings.TangentCheck);
-  EXPECT_EQ(Texts(), std::vector<std::string>(3, kGeneralErrorMessage));
+  const std::vector<std::string> told = Texts();
+  ASSERT_EQ(told.size(), 3u);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    const std::string where = i < 2 ? path : dir.File("gone.kvx");
+    const std::string head = "The setting could not be saved in the project " + where + ". Nothing was changed.\n";
+    EXPECT_EQ(told[i].rfind(head, 0), 0u) << told[i];
+    EXPECT_GT(told[i].size(), head.size()) << told[i];
+  }
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ int ErrorNumberOf(const std::exception& e) {
 }
 
 std::string UnknownErrorText(int number) {
-  return "Unknown Error Number " + std::to_string(number) + " has occured.\n" +
+  return "Unknown Error Number " + std::to_string(number) + " has occurred.\n" +
          "If the problem persists, please contact Korvalo support at " + kSupportPhone + " or " +
          kSupportMail + ".";
 }

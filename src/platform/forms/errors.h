@@ -21,7 +21,7 @@
 namespace korvalo::forms {
 
 // An error with a number, as the program reports it ("Unknown Error Number
-// 380 has occured.").
+// 380 has occurred.").
 class RuntimeError : public std::runtime_error {
  public:
   explicit RuntimeError(int number, const std::string& description = {});
@@ -49,7 +49,7 @@ inline constexpr int kErrMinimised = 384;        // a minimised or maximised for
 int ErrorNumberOf(const std::exception& e);
 
 // The text of the unknown-error box: "Unknown Error Number ", the number,
-// " has occured.", a line break and the support-contact line.
+// " has occurred.", a line break and the support-contact line.
 std::string UnknownErrorText(int number);
 
 // Shows the unknown-error box: OK button, the program's title.

@@ -31,22 +31,22 @@ std::string CadReleaseLabel(Edition edition) {
 }
 
 std::string SplashErrorText(int number) {
-  return "Unkown Error Number " + std::to_string(number) + " has occured.\n" +
+  return "Unknown Error Number " + std::to_string(number) + " has occurred.\n" +
          "Please contact support by telephone at " + forms::kSupportPhone + " or by e-mail at " +
          forms::kSupportMail + ".";
 }
 
 std::string AboutErrorText(int number) {
-  return "Unkown Error Number " + std::to_string(number) + " has occured.  If the error persists\n" +
+  return "Unknown Error Number " + std::to_string(number) + " has occurred.  If the error persists\n" +
          "please call support at " + forms::kSupportPhone + " or write to " + forms::kSupportMail + ".";
 }
 
 void ShowSplashError(int number) {
-  forms::MsgBox(SplashErrorText(number), forms::vbInformation, "Unkown Error");
+  forms::MsgBox(SplashErrorText(number), forms::vbInformation, "Unknown Error");
 }
 
 void ShowAboutError(int number) {
-  forms::MsgBox(AboutErrorText(number), forms::vbInformation, "Unkown Error");
+  forms::MsgBox(AboutErrorText(number), forms::vbInformation, "Unknown Error");
 }
 
 }  // namespace korvalo::windows

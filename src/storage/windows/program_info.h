@@ -26,7 +26,7 @@ inline constexpr const char* kCompanyPhone = "Telephone: +1 (555) 014-2267";
 inline constexpr const char* kCompanyFax = "Fax: +1 (555) 014-2268";
 
 // The error boxes of the splash and About windows: information icon, title
-// "Unkown Error" (the program's spelling).
+// "Unknown Error".
 std::string SplashErrorText(int number);
 std::string AboutErrorText(int number);
 void ShowSplashError(int number);

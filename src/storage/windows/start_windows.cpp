@@ -29,6 +29,12 @@ void RunStep(Step&& step, void (*report)(int)) {
 
 }  // namespace
 
+bool OpenOnDesktop(const shell::ShellRequest& request) {
+  if (shell::ShellOpen(request.target, request.showCommand)) return true;
+  MsgBox(shell::NotOpenedMessage(request.target), vbExclamation);
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 
 FrmSplash::FrmSplash()
@@ -108,15 +114,15 @@ FrmVideoOptions::FrmVideoOptions()
 }
 
 void FrmVideoOptions::cmdOK_Click() {
-  // The video runs on its own; whether it could be started is not looked at.
+  // The video runs on its own; a video the desktop cannot open is told.
   const bool standalone = CurrentEdition() == Edition::Standalone;
+  const auto video = [](const char* file) { OpenOnDesktop({FileBesideProgram(file), shell::SW_SHOWNORMAL}); };
   if (optQuick.Value()) {
-    shell::ShellOpen(FileBesideProgram(standalone ? kStandaloneQuickVideo : kQuickVideo), shell::SW_SHOWNORMAL);
+    video(standalone ? kStandaloneQuickVideo : kQuickVideo);
   } else if (standalone && optFull.Value()) {
-    shell::ShellOpen(FileBesideProgram(kStandaloneFullVideo), shell::SW_SHOWNORMAL);
+    video(kStandaloneFullVideo);
   } else if (optConf.Value()) {
-    shell::ShellOpen(FileBesideProgram(standalone ? kStandaloneConfigurationVideo : kConfigurationVideo),
-                     shell::SW_SHOWNORMAL);
+    video(standalone ? kStandaloneConfigurationVideo : kConfigurationVideo);
   } else if (optNotAgain.Value()) {
     MsgBox(kVideoNotAgainText, vbInformation);
     StopVideoPrompt();

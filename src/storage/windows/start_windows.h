@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/forms/forms.h"
+#include "platform/shell/shell.h"
 
 // The windows of the program's start: the splash window (whose load opens
 // the system database for the run), the training-video offer, and the About
@@ -51,6 +52,12 @@ class FrmVideoOptions : public forms::Form {
  private:
   void cmdOK_Click();
 };
+
+// Hands a file, a web page or a mail address to the desktop. When the
+// desktop cannot open it the user is told what could not be opened and the
+// result is false: the caller then leaves its windows as they were (a window
+// is minimised only for what the desktop took).
+bool OpenOnDesktop(const shell::ShellRequest& request);
 
 // The training-video programs beside the program.
 inline constexpr const char* kQuickVideo = "ZE-Veza Demo.exe";

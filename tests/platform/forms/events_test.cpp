@@ -418,7 +418,7 @@ TEST(Errors, ProgramSelectionPassesTheErrorToTheCaller) {
 
 TEST(Errors, UnknownErrorText) {
   const std::string t = UnknownErrorText(3022);
-  EXPECT_EQ(0u, t.find("Unknown Error Number 3022 has occured.\n"));
+  EXPECT_EQ(0u, t.find("Unknown Error Number 3022 has occurred.\n"));
   EXPECT_NE(std::string::npos, t.find(kSupportMail));
   EXPECT_NE(std::string::npos, t.find(kSupportPhone));
 }
