@@ -511,10 +511,12 @@ TEST_F(ParcelEditorTest, AnEmptyRowBetweenCoursesIsLeftOutOfTheClosureQuestionTh
          SetLine(5, "N0dE", "50");
        },
        {{kClosureQuestion, vbYesNo}}, {0, 1, 2, 3, 5}, 50.0, 10000.0, {}},
+      // The lot runs counter-clockwise: its "-" arc bulges into it and turns
+      // right, 2 degrees off the line before it.
       {"a stored line and arc, not quite tangent, Edit, Insert before on row 2",
        [&] {
          Store("Lot 3", {Line("N0dE", "100"),
-                         geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Plus),
+                         geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Minus),
                          Line("S90dW", "10")});
          editor->optmodel_Click(1);
          forms::testing::UserClick(editor->cmdEdit);
