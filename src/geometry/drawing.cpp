@@ -68,18 +68,20 @@ struct ArcShape {
   double start = 0.0, end = 0.0;  // counter-clockwise as seen on the screen
 };
 
-// The arc of `row` from p to q at `scale` units a survey unit. The centre's
-// offset from the chord's midpoint is rounded to settings.errDecimal places
-// when `roundCentre` (as the picture draws it).
+// The arc of `row` from p to q at `scale` units a survey unit, in a figure
+// whose courses run round it as `turning` says. The centre's offset from the
+// chord's midpoint is rounded to settings.errDecimal places when
+// `roundCentre` (as the picture draws it).
 ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
-                  const TraverseSettings& settings, bool roundCentre) {
+                  const TraverseSettings& settings, Turning turning, bool roundCentre) {
   ArcShape shape;
-  const bool plus = row.plusBox == kTicked;
-  shape.colour = plus ? kDarkGreen : kRed;
-  // A "-" arc bulges to the other side of its chord: seen from the other end.
-  // The chord is turned in the form it is written, whatever the mode.
+  shape.colour = row.plusBox == kTicked ? kDarkGreen : kRed;
+  // Every arc is drawn bulging to the left of its drawn direction: an arc
+  // that bulges to the right of its chord is drawn from the other end. The
+  // chord is turned in the form it is written, whatever the mode.
+  const bool left = BulgesLeft(row, turning);
   const std::string drawn =
-      plus ? direction : ReverseDirection(direction, ReadingSettings(direction, settings.direction));
+      left ? direction : ReverseDirection(direction, ReadingSettings(direction, settings.direction));
 
   const auto arcLength = ReadMeasure(row.arcLength);
   const auto radiusValue = ReadMeasure(row.radius);
@@ -124,9 +126,9 @@ ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, P
   if (std::fabs((a2 - a1) - kPi) < 1e-9) {
     // A half circle: both ways are half a turn, so the angles cannot choose.
     // Every arc bulges to the left of its drawn direction, which seen on the
-    // screen is counter-clockwise from Q to P ("+"), or from P to Q ("-",
-    // drawn the other way).
-    if (plus) {
+    // screen is counter-clockwise from Q to P, or from P to Q when it is
+    // drawn the other way.
+    if (left) {
       arc(angleQ, angleP);
     } else {
       arc(angleP, angleQ);
@@ -154,8 +156,8 @@ ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, P
 // Draws the arc of row r from p to q. False when the drawing must end here
 // (a chord longer than the diameter).
 bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
-             const TraverseSettings& settings, FiniteCanvas& canvas) {
-  const ArcShape shape = ShapeArc(row, direction, p, q, scale, settings, true);
+             const TraverseSettings& settings, Turning turning, FiniteCanvas& canvas) {
+  const ArcShape shape = ShapeArc(row, direction, p, q, scale, settings, turning, true);
   switch (shape.kind) {
     case ArcShape::Kind::None: return true;
     case ArcShape::Kind::Ends: return false;
@@ -201,7 +203,7 @@ void AddArcExtent(const ArcShape& shape, Extents& extents) {
 // The figure in survey units as it is drawn: the corner points and every arc
 // drawn up to the course where the drawing would end.
 Extents FigureExtents(const std::vector<CourseRow>& rows, const Coord& coord, int n,
-                      const TraverseSettings& settings, const Extents& corners) {
+                      const TraverseSettings& settings, Turning turning, const Extents& corners) {
   Extents extents = corners;
   for (int r = 0; r <= n; ++r) {
     const CourseRow& row = rows[static_cast<std::size_t>(r)];
@@ -210,7 +212,7 @@ Extents FigureExtents(const std::vector<CourseRow>& rows, const Coord& coord, in
     const Point q = coord[static_cast<std::size_t>(r) + 1];
     // Survey points mirrored, so that y runs downward as the shape expects.
     const ArcShape shape = ShapeArc(row, utf8::RemoveBlanks(row.direction), {p.x, -p.y}, {q.x, -q.y},
-                                    1.0, settings, false);
+                                    1.0, settings, turning, false);
     if (shape.kind == ArcShape::Kind::Ends) break;
     if (shape.kind == ArcShape::Kind::Circular) AddArcExtent(shape, extents);
   }
@@ -263,6 +265,8 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
   Traverse traverse = CalCoord(rows, n, settings);
   result.totalDistance = traverse.totalDistance;
   Coord& coord = traverse.coord;
+  // Which way the courses run, from the survey points before they are scaled.
+  const Turning turning = FigureTurning(coord, n);
   const auto point = [&](int i) -> Point& { return coord[static_cast<std::size_t>(i)]; };
 
   Extents corners;
@@ -277,7 +281,7 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
     return result;
   }
   // The whole figure fits the square, and every number the picture.
-  const Extents figure = FigureExtents(rows, coord, n, settings, corners);
+  const Extents figure = FigureExtents(rows, coord, n, settings, turning, corners);
   const double sx = std::fabs(size / (figure.maxX - figure.minX));
   const double sy = std::fabs(size / (figure.maxY - figure.minY));
   double scale = std::min({sx, sy, LabelScale(coord, n, figure, width, height, canvas)});
@@ -315,7 +319,7 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
     } else if (row.plusBox != kTicked && row.minusBox != kTicked) {
       checked.Line(p.x, p.y, q.x, q.y, kCyan);
     } else {
-      whole = DrawArc(row, utf8::RemoveBlanks(row.direction), p, q, scale, settings, checked);
+      whole = DrawArc(row, utf8::RemoveBlanks(row.direction), p, q, scale, settings, turning, checked);
     }
   }
   whole = whole && !checked.refused();

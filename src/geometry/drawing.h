@@ -7,7 +7,9 @@
 #include "geometry/traverse.h"
 
 // The parcel preview: the complete courses scaled to fit a picture, centred,
-// lines in black, confirmed arcs as circular arcs (dark green "+", red "-"),
+// lines in black, confirmed arcs as circular arcs (dark green "+", red "-",
+// each bulging out of the figure or into it as its sign adds its segment to
+// the area or takes it away, whichever way the courses run),
 // unconfirmed arcs as a cyan chord, a course number beside every course and a
 // border around the picture. Everything drawn, the arcs' bulges and the
 // course numbers included, lies inside the border.
@@ -74,9 +76,10 @@ struct DrawingResult {
 // height draws nothing and shows no number. An arc end point's angle is taken
 // all round the centre, so arcs whose end points lie straight above, below or
 // level with the centre are drawn like any other; a half circle is drawn on
-// the side its sign gives, like every arc, to the left of its drawn
-// direction. An arc whose arc length or radius does not read as a number, or
-// a minor arc of chord 0, has no shape and is left out; the drawing goes on.
+// the side its sign gives, like every arc. The side is that of BulgesLeft
+// for the figure's turning (FigureTurning over the complete courses). An
+// arc whose arc length or radius does not read as a number, or a minor arc
+// of chord 0, has no shape and is left out; the drawing goes on.
 // The canvas never receives a value that is not finite: a call that would
 // carry one (an arc whose centre or radius lies beyond any picture) is not
 // made, and the drawing ends there without its border. A picture whose width

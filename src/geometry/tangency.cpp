@@ -31,11 +31,12 @@ std::string Numbered(int course) { return std::to_string(course) + "th"; }
 }  // namespace
 
 std::string ArcTangentBearing(const std::vector<CourseRow>& rows, int r, ArcEnd e, const Coord& coord,
-                              const TraverseSettings& settings) {
+                              Turning turning, const TraverseSettings& settings) {
   const CourseRow& row = rows[static_cast<std::size_t>(r)];
-  // From the middle of the chord towards the centre of the minor arc.
+  // From the middle of the chord towards the centre of the minor arc, which
+  // lies on the other side than the arc's bulge.
   std::string b = RotateLeft90(row.direction, settings.direction);
-  if (row.plusBox == kTicked) b = ReverseDirection(b, ReadingSettings(b, settings.direction));
+  if (BulgesLeft(row, turning)) b = ReverseDirection(b, ReadingSettings(b, settings.direction));
   const double c = ReadNumberOr(row.distance, 0.0);
   const double radius = ReadNumberOr(row.radius, 0.0);
   const double a = ReadNumberOr(row.arcLength, 0.0);
@@ -62,13 +63,14 @@ TangencyResult VerifyTangents(const std::vector<CourseRow>& rows, const SaveChec
   if (last < 0) return result;
   const bool standalone = ts.edition == Edition::Standalone;
   const Traverse traverse = CalCoord(rows, last, ts);
+  const Turning turning = FigureTurning(traverse.coord, last);
   std::vector<RowDirections> dirs(static_cast<std::size_t>(last) + 1);
   for (int r = 0; r <= last; ++r) {
     const CourseRow& row = rows[static_cast<std::size_t>(r)];
     RowDirections& d = dirs[static_cast<std::size_t>(r)];
     if (row.kind == CourseKind::Arc) {
-      d.start = ArcTangentBearing(rows, r, ArcEnd::Start, traverse.coord, ts);
-      d.end = ArcTangentBearing(rows, r, ArcEnd::End, traverse.coord, ts);
+      d.start = ArcTangentBearing(rows, r, ArcEnd::Start, traverse.coord, turning, ts);
+      d.end = ArcTangentBearing(rows, r, ArcEnd::End, traverse.coord, turning, ts);
     } else {
       d.start = d.end = row.direction;
     }

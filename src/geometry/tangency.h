@@ -17,12 +17,16 @@ enum class ArcEnd { Start = 0, End = 1 };
 
 // The tangent direction of the arc of row r at its start or end, from its
 // chord, radius, arc length and sign and the traverse points (coord, from
-// CalCoord over at least rows 0 to r). The centre lies on the side of the
-// chord that the sign gives, offset by the centre's distance from the chord
-// (each part rounded to ErrDecimal places), beyond the chord for an arc of
-// half the circle or more. "" when the chord is longer than the diameter.
+// CalCoord over at least rows 0 to r) of a figure whose courses run round it
+// as `turning` says (FigureTurning over the complete courses). The arc
+// bulges to the side of the chord that the sign gives (BulgesLeft): out of
+// the figure for "+", into it otherwise, as the area counts its segment. The
+// centre lies on the other side, offset by its distance from the chord (each
+// part rounded to ErrDecimal places), or beyond the chord on the bulge's side
+// for an arc of half the circle or more. "" when the chord is longer than
+// the diameter.
 std::string ArcTangentBearing(const std::vector<CourseRow>& rows, int r, ArcEnd e, const Coord& coord,
-                              const TraverseSettings& settings);
+                              Turning turning, const TraverseSettings& settings);
 
 struct TangencyResult {
   // False when the user answered No to any question.

@@ -141,6 +141,37 @@ SegmentSign AreaSign(const CourseRow& row) {
   return SegmentSign::Unconfirmed;
 }
 
+Turning FigureTurning(const Coord& coord, int n) {
+  n = std::min(n, static_cast<int>(coord.size()) - 2);
+  if (n < 0) return Turning::None;
+  const int last = n + 1;
+  const auto p = [&](int i) { return coord[static_cast<std::size_t>(i)]; };
+  double minX = p(0).x, maxX = minX, minY = p(0).y, maxY = minY;
+  for (int i = 1; i <= last; ++i) {
+    minX = std::min(minX, p(i).x);
+    maxX = std::max(maxX, p(i).x);
+    minY = std::min(minY, p(i).y);
+    maxY = std::max(maxY, p(i).y);
+  }
+  // Twice the signed area of the figure closed from its end point back to
+  // the start, over points measured in its size, so that the noise bound
+  // holds for a figure of any size.
+  const double size = (maxX - minX) + (maxY - minY);
+  if (!(size > 0.0) || !std::isfinite(size)) return Turning::None;
+  double sum = 0.0;
+  for (int i = 0; i <= last; ++i) {
+    const Point a = p(i);
+    const Point b = p(i == last ? 0 : i + 1);
+    sum += (a.x / size) * (b.y / size) - (b.x / size) * (a.y / size);
+  }
+  if (!(std::fabs(sum) > 1e-9)) return Turning::None;
+  return sum > 0.0 ? Turning::CounterClockwise : Turning::Clockwise;
+}
+
+bool BulgesLeft(const CourseRow& row, Turning turning) {
+  return (row.plusBox == kTicked) != (turning == Turning::CounterClockwise);
+}
+
 int FindLastLine(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
   const int limit = RowLimit(rows, settings);
   int last = -1;

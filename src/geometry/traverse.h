@@ -84,6 +84,22 @@ struct Traverse {
 // length of an arc row.
 Traverse CalCoord(const std::vector<CourseRow>& rows, int n, const TraverseSettings& settings);
 
+// Which way the courses of a figure run round it, from the sign of the area
+// of its polygon over points 0 to n + 1, closed from the end point back to
+// the start (for a lot that closes, the polygon its area is summed over):
+// x east, y north, a positive area runs counter-clockwise. A figure without
+// area, or with no more than its points' rounding noise (a billionth of the
+// square of its width and height), has no turning.
+enum class Turning { None, Clockwise, CounterClockwise };
+Turning FigureTurning(const Coord& coord, int n);
+
+// Whether the arc of `row` bulges to the left of its chord's direction of
+// travel. The sign reads as the area reads it: a "+" arc bulges out of the
+// figure, any other into it. Out of a figure whose courses run clockwise is
+// the left, of one that runs counter-clockwise the right; a figure without
+// turning takes the clockwise rule.
+bool BulgesLeft(const CourseRow& row, Turning turning);
+
 // Area of the figure over points 0 to n + 1 (n = last row) plus or minus the
 // circular segment of every arc row; no value ("N/A") when an arc's sign is
 // not confirmed, its arc length or radius does not read as a number, or its

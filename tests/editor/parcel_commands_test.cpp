@@ -554,7 +554,7 @@ TEST_F(ParcelEditorTest, AGapBeforeACourseIsRefusedNamingTheRow) {
       {"a stored line and arc, not quite tangent, Edit, Insert before on row 2: no tangency question",
        [&] {
          Store("Lot 5", {Line("N0dE", "100"),
-                         geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Plus),
+                         geometry::CourseRow::Arc(Dir("N12dE"), "34.91", "34.73", "100", geometry::SegmentSign::Minus),
                          Line("S90dW", "10")});
          editor->optmodel_Click(1);
          forms::testing::UserClick(editor->cmdEdit);

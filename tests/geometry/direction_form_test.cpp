@@ -143,8 +143,10 @@ TEST(DirectionFormTest, TheTangencyCheckReadsEachFormAsWritten) {
       {"off by 2 degrees",
        {lots::Line("N0dE", "0d", "100"), lots::Arc("N32dE", "32d", "104.72", "100", "100", true)}},
       {"tangent", {lots::Line("N0dE", "0d", "100"), lots::Arc("N30dE", "30d", "104.72", "100", "100", true)}},
+      // The lot runs clockwise, so its "-" arc bulges to the right and turns left.
       {"tangent, minus arc",
-       {lots::Line("N0dW", "0d", "100"), lots::Arc("N30dW", "330d", "104.72", "100", "100", false)}},
+       {lots::Line("N0dW", "0d", "100"), lots::Arc("N30dW", "330d", "104.72", "100", "100", false),
+        lots::Line("N90dE", "90d", "300")}},
   };
   for (const lots::Lot& joint : joints) {
     const std::size_t expected = joint.name == "off by 2 degrees" ? 1 : 0;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/turning_lots.h"
 #include "test_rows.h"
 
 namespace korvalo::geometry {
@@ -199,9 +200,63 @@ TEST(DrawParcel, MinusArcBulgesToTheOtherSide) {
     const Call& arc = canvas.First("arc");
     return arc.b - ((*r.coord)[0].y + (*r.coord)[1].y) / 2;
   };
-  // "+": centre below the eastward chord on the screen, so the arc bulges up.
-  EXPECT_GT(centreY(SegmentSign::Plus), 0);
-  EXPECT_LT(centreY(SegmentSign::Minus), 0);
+  // The triangle lies north of its eastward chord (its courses run
+  // counter-clockwise). "+": the arc bulges out of it, down on the screen,
+  // its centre above the chord; "-" into it.
+  EXPECT_LT(centreY(SegmentSign::Plus), 0);
+  EXPECT_GT(centreY(SegmentSign::Minus), 0);
+}
+
+// A "+" arc adds its segment to the area, so it bulges out of the lot; a
+// "-" arc takes it away and bulges into it; whichever way the courses run.
+// The point half way from the chord's middle to the arc's middle lies
+// outside the lot's polygon for "+" and inside it for "-": each lot as
+// written and travelled the other way round, minor, major and half circles.
+TEST(DrawParcel, AnArcBulgesOutOfTheLotForPlusAndIntoItForMinusWhicheverWayItRuns) {
+  namespace lots = ::korvalo::test::turning_lots;
+  const std::string half = "314.159265358979";
+  struct Lot {
+    const char* name;
+    std::vector<CourseRow> rows;
+  };
+  const Lot written[] = {
+      {"cul-de-sac lot (counter-clockwise)", lots::CulDeSac()},
+      {"lot starting with a quarter circle (counter-clockwise)", lots::CurveFirst()},
+      {"cul-de-sac lot with a major arc (clockwise)",
+       {L("N21d48'05\"W", "161.55"), L("N26d33'54\"E", "67.08"),
+        A("S90d00'00\"E", "249.81", "60.00", "50.00", SegmentSign::Plus), L("S26d33'54\"E", "67.08"),
+        L("S21d48'05\"W", "161.55")}},
+      {"lot with a half circle on its west side (clockwise)",
+       {A("N0dE", half, "200", "100", SegmentSign::Plus), L("N90dE", "300"), L("S0dE", "200"),
+        L("S90dW", "300")}},
+  };
+  for (const Lot& lot : written) {
+    for (const bool reversed : {false, true}) {
+      for (const SegmentSign sign : {SegmentSign::Plus, SegmentSign::Minus}) {
+        const bool plus = sign == SegmentSign::Plus;
+        SCOPED_TRACE(std::string(lot.name) + (reversed ? ", travelled the other way round" : "") +
+                     (plus ? ", \"+\"" : ", \"-\""));
+        std::vector<CourseRow> rows = lots::WithSign(lot.rows, sign);
+        if (reversed) rows = lots::Reversed(rows);
+        RecordingCanvas canvas;
+        const DrawingResult r = DrawParcel(rows, Settings(), 2655, 2655, canvas);
+        ASSERT_TRUE(r.completed);
+        ASSERT_EQ(canvas.Count("arc"), 1);
+        const Call& call = canvas.First("arc");
+        EXPECT_EQ(call.colour, plus ? kDarkGreen : kRed);
+        const lots::DrawnArc arc{call.a, call.b, call.c, call.start, call.end};
+        const int k = lots::FirstArc(rows);
+        EXPECT_EQ(lots::BulgesIntoTheLot(*r.coord, r.lastRow, k, arc), !plus);
+        // Drawn whole on either side: the arc's ends are the course's.
+        const Point p = (*r.coord)[static_cast<std::size_t>(k)];
+        const Point q = (*r.coord)[static_cast<std::size_t>(k) + 1];
+        for (const double angle : {arc.start, arc.end}) {
+          const Point end = arc.At(angle);
+          EXPECT_LT(std::min(std::hypot(end.x - p.x, end.y - p.y), std::hypot(end.x - q.x, end.y - q.y)), 2.0);
+        }
+      }
+    }
+  }
 }
 
 TEST(DrawParcel, SemicirclesAreDrawnWholeOnTheirOwnSide) {
@@ -317,9 +372,11 @@ TEST(DrawParcel, NeverDrawsAValueThatIsNotFinite) {
 }
 
 // Lots whose drawing once passed the border: a cul-de-sac lot whose major
-// arc bulges far beyond its corner points (walked clockwise with a "+" arc
-// and counter-clockwise with a "-" arc), a rectangle with a "+" arc on its
-// north side, and plain lots whose numbers run along the bottom edge.
+// arc bulges far beyond its corner points (walked clockwise with a "+" arc,
+// and its mirror image walked counter-clockwise with a "-" arc, which bulges
+// into the lot, and with a "+" arc, which bulges out of it), a rectangle
+// with a "+" arc on its north side, and plain lots whose numbers run along
+// the bottom edge.
 struct Lot {
   const char* name;
   std::vector<CourseRow> rows;
@@ -337,6 +394,11 @@ std::vector<Lot> LotsToFit() {
       {"A07 counter-clockwise",
        {L("N21d48'05\"E", "161.55"), L("N26d33'54\"W", "67.08"),
         A("N90d00'00\"W", bulb, "60.00", "50.00", SegmentSign::Minus), L("S26d33'54\"W", "67.08"),
+        L("S21d48'05\"E", "161.55")},
+       1},
+      {"A07 counter-clockwise, \"+\"",
+       {L("N21d48'05\"E", "161.55"), L("N26d33'54\"W", "67.08"),
+        A("N90d00'00\"W", bulb, "60.00", "50.00", SegmentSign::Plus), L("S26d33'54\"W", "67.08"),
         L("S21d48'05\"E", "161.55")},
        1},
       {"A05: rectangle with a \"+\" arc",

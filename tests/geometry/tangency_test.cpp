@@ -7,6 +7,7 @@
 
 #include "geometry/bearing.h"
 #include "script_dialogs.h"
+#include "support/turning_lots.h"
 #include "test_rows.h"
 
 namespace korvalo::geometry {
@@ -42,13 +43,14 @@ TEST(ArcTangentBearingTest, TangentsAtBothEndsOfAnArc) {
   const auto rows = Rows({L("N0dE", "100"), ArcNorthToN60E()});
   const TraverseSettings ts = Settings().traverse;
   const Traverse t = CalCoord(rows, 1, ts);
-  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, ts), D("N0dE"), kBearing), 0.0,
-              2.0 / 3600);
-  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::End, t.coord, ts), D("N60dE"), kBearing), 0.0,
-              2.0 / 3600);
+  const Turning turning = FigureTurning(t.coord, 1);
+  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, turning, ts), D("N0dE"), kBearing),
+              0.0, 2.0 / 3600);
+  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::End, t.coord, turning, ts), D("N60dE"), kBearing),
+              0.0, 2.0 / 3600);
   // A chord longer than the diameter has no tangent.
   const auto bad = Rows({L("N0dE", "100"), A("N30dE", "300", "250", "100", SegmentSign::Plus)});
-  EXPECT_EQ(ArcTangentBearing(bad, 1, ArcEnd::Start, CalCoord(bad, 1, ts).coord, ts), "");
+  EXPECT_EQ(ArcTangentBearing(bad, 1, ArcEnd::Start, CalCoord(bad, 1, ts).coord, Turning::Clockwise, ts), "");
 }
 
 TEST(ArcTangentBearingTest, ArcOfMoreThanHalfTheCircleTakesTheCentreBeyondTheChord) {
@@ -58,8 +60,81 @@ TEST(ArcTangentBearingTest, ArcOfMoreThanHalfTheCircleTakesTheCentreBeyondTheCho
   const auto rows = Rows({L("N0dE", "100"), A("N30dE", "523.6", "100", "100", SegmentSign::Plus)});
   const TraverseSettings ts = Settings().traverse;
   const Traverse t = CalCoord(rows, 1, ts);
-  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, ts), D("N60dE"), kBearing), 0.0,
-              2.0 / 3600);
+  EXPECT_NEAR(AngleDifference(ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, FigureTurning(t.coord, 1), ts),
+                              D("N60dE"), kBearing),
+              0.0, 2.0 / 3600);
+}
+
+namespace lots = ::korvalo::test::turning_lots;
+
+// The arc's centre lies on the side its sign gives for the way the lot
+// runs: the quarter circle of a counter-clockwise lot whose "-" takes its
+// segment away turns right, from N72°36'19"E to S17°23'41"E; with "+" it
+// turns left, from S17°23'41"E to N72°36'19"E; and so it does in the same
+// lot walked the other way round, where the arc runs from its other end.
+TEST(ArcTangentBearingTest, TheCentreLiesOnTheSideTheSignGivesWhicheverWayTheLotRuns) {
+  struct Case {
+    const char* what;
+    bool reversed;
+    SegmentSign sign;
+    const char* start;
+    const char* end;
+  };
+  const Case cases[] = {
+      {"as written, \"-\"", false, SegmentSign::Minus, "N72d36'19\"E", "S17d23'41\"E"},
+      {"as written, \"+\"", false, SegmentSign::Plus, "S17d23'41\"E", "N72d36'19\"E"},
+      {"the other way round, \"-\"", true, SegmentSign::Minus, "N17d23'41\"W", "S72d36'19\"W"},
+      {"the other way round, \"+\"", true, SegmentSign::Plus, "S72d36'19\"W", "N17d23'41\"W"},
+  };
+  const TraverseSettings ts = Settings().traverse;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<CourseRow> rows = lots::CurveFirst(c.sign);
+    if (c.reversed) rows = lots::Reversed(rows);
+    const int arc = c.reversed ? 4 : 0;
+    const Traverse t = CalCoord(rows, 4, ts);
+    const Turning turning = FigureTurning(t.coord, 4);
+    EXPECT_EQ(turning, c.reversed ? Turning::Clockwise : Turning::CounterClockwise);
+    // Within the centre's rounding; the mirrored centre is 90 degrees off.
+    EXPECT_LT(AngleDifference(ArcTangentBearing(rows, arc, ArcEnd::Start, t.coord, turning, ts), D(c.start), kBearing),
+              20.0 / 3600);
+    EXPECT_LT(AngleDifference(ArcTangentBearing(rows, arc, ArcEnd::End, t.coord, turning, ts), D(c.end), kBearing),
+              20.0 / 3600);
+  }
+}
+
+// Save's questions about a lot whose arc meets its lines on the side its
+// sign gives, walked either way round: the quarter circle of the lot that
+// starts with it meets its lines at right angles with "-" (nothing asked)
+// and 1.6 to 1.9 degrees off tangent with "+" (both joints asked); the
+// cul-de-sac's "-" bulb meets its lines far off tangent (nothing asked),
+// while its "+" mirror image is tangent to the line before it, and asked
+// about when that line is turned 2 degrees.
+TEST(VerifyTangentsTest, AnArcIsCheckedOnTheSideItsSignGivesWhicheverWayTheLotRuns) {
+  std::vector<CourseRow> offTangent = lots::CulDeSac();
+  offTangent[1] = lots::Line("N19d23'41\"W", "56.70");
+  struct Case {
+    const char* what;
+    std::vector<CourseRow> rows;
+    std::size_t asked;
+  };
+  const Case cases[] = {
+      {"quarter circle, \"-\"", lots::CurveFirst(SegmentSign::Minus), 0},
+      {"quarter circle, \"+\"", lots::CurveFirst(SegmentSign::Plus), 2},
+      {"cul-de-sac, \"-\"", lots::CulDeSac(SegmentSign::Minus), 0},
+      {"cul-de-sac, \"-\", the line before turned 2 degrees", offTangent, 0},
+      {"cul-de-sac, \"+\"", lots::CulDeSac(SegmentSign::Plus), 0},
+      {"cul-de-sac, \"+\", the line before turned 2 degrees", lots::WithSign(offTangent, SegmentSign::Plus), 1},
+  };
+  for (const Case& c : cases) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (reversed ? ", walked the other way round" : ""));
+      ScriptDialogs dialogs(std::deque<bool>(c.asked, true));
+      const TangencyResult r = VerifyTangents(reversed ? lots::Reversed(c.rows) : c.rows, Settings(), dialogs);
+      EXPECT_EQ(dialogs.Boxes().size(), c.asked);
+      EXPECT_TRUE(r.ok);
+    }
+  }
 }
 
 TEST(VerifyTangentsTest, OnlyJointsBetweenToleranceAndWarningRangeAreReported) {
@@ -80,7 +155,9 @@ TEST(VerifyTangentsTest, BothEndsOfTheWindowAreOpen) {
   const auto rows = Rows({L("N3dE", "100"), ArcNorthToN60E()});
   const TraverseSettings ts = Settings().traverse;
   const Traverse t = CalCoord(rows, 1, ts);
-  const double d = AngleDifference(D("N3dE"), ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, ts), kBearing);
+  const double d =
+      AngleDifference(D("N3dE"), ArcTangentBearing(rows, 1, ArcEnd::Start, t.coord, FigureTurning(t.coord, 1), ts),
+                      kBearing);
   SaveCheckSettings atWarning = Settings();
   atWarning.warningRange = d;
   SaveCheckSettings atTolerance = Settings();
@@ -119,7 +196,11 @@ TEST(VerifyTangentsTest, TwoLinesAreNeverExaminedTwoArcsAre) {
 
 TEST(VerifyTangentsTest, ClosingJointOfAnArcAndALineMarksTheFirstCourse) {
   // The arc ends heading N60°E... the closing line starts N62°E: 2 degrees.
-  const auto rows = Rows({L("N62dE", "100"), L("S20dE", "50"), ArcNorthToN60E()});
+  // The lot runs counter-clockwise: its arc turns right, into the lot, "-".
+  CourseRow arc = ArcNorthToN60E();
+  arc.plusBox = kUnticked;
+  arc.minusBox = kTicked;
+  const auto rows = Rows({L("N62dE", "100"), L("S20dE", "50"), arc});
   ScriptDialogs dialogs({true});
   const TangencyResult r = VerifyTangents(rows, Settings(), dialogs);
   ASSERT_EQ(dialogs.log.size(), 1u);

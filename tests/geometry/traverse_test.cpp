@@ -149,6 +149,36 @@ TEST(ComputeClosure, ArcSegmentsAddOrSubtract) {
   EXPECT_EQ(ComputeClosure(rows, Settings()).areaText, "24292.04");
 }
 
+// Which way a figure's courses run, from the sign of the area of its
+// polygon closed back to the start; a figure whose polygon has no area, or
+// only its points' rounding noise, has no turning.
+TEST(FigureTurning, FromTheSignOfThePolygonsArea) {
+  struct Case {
+    const char* what;
+    std::vector<CourseRow> rows;
+    Turning turning;
+  };
+  const Case cases[] = {
+      {"square walked north first", Square(), Turning::Clockwise},
+      {"square walked east first", {L("N90dE", "100"), L("N0dE", "100"), L("S90dW", "100"), L("S0dE", "100")},
+       Turning::CounterClockwise},
+      {"a thin lot walked counter-clockwise", {L("N90dE", "1000"), L("N0dE", "0.01"), L("S90dW", "1000")},
+       Turning::CounterClockwise},
+      {"one course", {L("N0dE", "100")}, Turning::None},
+      {"out and back due north", {L("N0dE", "100"), L("S0dE", "100")}, Turning::None},
+      {"out and back at odd angles", {L("N33d17'05\"E", "123.45"), L("S33d17'05\"W", "123.45")}, Turning::None},
+      {"out, on and straight back",
+       {L("N61d02'41\"W", "17.3"), L("N61d02'41\"W", "240.06"), L("S61d02'41\"E", "257.36")}, Turning::None},
+      {"a diameter and a half circle back",
+       {L("N90dE", "200"), A("S90dW", "314.159265358979", "200", "100", SegmentSign::Plus)}, Turning::None},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.rows.size()) - 1;
+    EXPECT_EQ(FigureTurning(CalCoord(c.rows, n, Settings()).coord, n), c.turning) << c.what;
+  }
+  EXPECT_EQ(FigureTurning(Coord{}, 0), Turning::None);
+}
+
 TEST(ComputeClosure, AreaNotAvailable) {
   struct Case {
     const char* what;
