@@ -59,24 +59,23 @@ TEST_F(DrawWindowPlaceTest, ARestoredWindowFitsOnTheScreen) {
   }
 }
 
-// A drawing GDAL never comes back from is read: the window keeps painting
-// and says what it reads, and a close the window manager asks meanwhile
-// stops the read at once (the drawing is refused as stopped, not at its
-// time bound) and then closes the window.
+// A drawing GDAL never comes back from is read in a window shown first:
+// the window comes up, keeps painting and says what it reads, and a close
+// the window manager asks meanwhile stops the read at once (the drawing is
+// refused as stopped, not at its time bound) and then closes the window.
 TEST_F(DrawWindowPlaceTest, AWindowReadingADrawingPaintsAndAnswersAClose) {
   const std::string path = std::string(KORVALO_FIXTURES_DIR) + "/drawings/codeless_section_insert_bomb.dxf";
-  DrawWindow window(1, "Drawing1.dwg", {});
+  DrawWindow window(1, "codeless_section_insert_bomb.dxf", {});
   forms::Form& form = window.GetForm();
-  window.Show();
-  ASSERT_TRUE(forms::wmtest::WaitFor([&] { return form.Window()->isVisible() && forms::wmtest::Managed(form); },
-                                     std::chrono::seconds(10)));
-  forms::wmtest::Settle();
   // Covered and shown again while the drawing is read, the window must
   // paint itself anew.
   QWidget cover;
   cover.setWindowTitle("cover");
   std::string status;
-  bool white = false;
+  bool managed = false, white = false;
+  QTimer::singleShot(500, [&] {
+    managed = form.Window()->isVisible() && forms::wmtest::Managed(form);
+  });
   QTimer::singleShot(600, [&] {
     cover.setGeometry(form.Window()->geometry());
     cover.show();
@@ -95,11 +94,12 @@ TEST_F(DrawWindowPlaceTest, AWindowReadingADrawingPaintsAndAnswersAClose) {
   long number = 0;
   std::string description;
   try {
-    window.Open(path);
+    window.Open(path, true);
   } catch (const Failure& f) {
     number = f.number;
     description = f.description;
   }
+  EXPECT_TRUE(managed);
   EXPECT_EQ(number, 18);
   EXPECT_EQ(description, "The reading of the drawing was stopped");
   EXPECT_TRUE(window.ClosedWhileReading());
