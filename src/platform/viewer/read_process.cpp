@@ -62,12 +62,6 @@ class ReaderProcess {
   ReaderProcess(const ReaderProcess&) = delete;
   ReaderProcess& operator=(const ReaderProcess&) = delete;
 
-  // Whether a reader runs, started for an earlier read or ahead of it.
-  bool Running() {
-    Forget();
-    return pid_ > 0;
-  }
-
   // Starts the reader now when none runs; false when it cannot be started.
   bool Ready() {
     Forget();
