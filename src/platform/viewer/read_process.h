@@ -34,8 +34,8 @@ inline constexpr int kRequestDescriptor = 3;
 inline constexpr int kResultDescriptor = 4;
 inline constexpr char kReaderReady = 'R';
 // What a reader's start is allowed (GDAL's libraries loaded, slow on a busy
-// machine), apart from the read's own bound.
-inline constexpr double kReaderStartSeconds = 4;
+// machine), apart from the read's own bound: never the file's doing.
+inline constexpr double kReaderStartSeconds = 10;
 
 // How a read is waited for. Left alone the waiting thread sleeps until the
 // reader answers; a program whose windows must keep answering while a

@@ -330,6 +330,9 @@ TEST(BoundedRead, ADrawingOfTooManyLayersIsRefusedBeforeItIsRead) {
 // program's refusal of a drawing read whole ends the reader that holds it
 // (a new one is started, ready).
 TEST(BoundedRead, ARefusedDrawingLeavesNoMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed memory of its own";
+#endif
   TempFolder dir;
   const std::string large = dir.File("large.dxf");
   WriteFile(large, LayeredPlat(10, 200'000));
