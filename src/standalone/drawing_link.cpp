@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "editor/tooltips.h"
 #include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_viewer.h"
+#include "platform/viewer/read_wait.h"
 #include "platform/viewer/reader.h"
 #include "standalone/frm_main.h"
 #include "standalone/frm_view.h"
@@ -150,6 +152,20 @@ int DrawingLink::LoadDrawing(bool force) {
   view.Dbcocx2.SetVisible(true);
   EnableToolbars(true);
 
+  // The windows paint while the drawing is read, the frame's caption saying
+  // so; a close of a window stops the read, which leaves no drawing, and
+  // is answered once the load has given up.
+  std::string caption;
+  const std::string words = " - Reading the drawing " + std::filesystem::path(path).filename().string() + "...";
+  std::optional<viewer::ReadingWindows> reading(std::in_place, [this, &caption, &words](bool on) {
+    if (on) {
+      caption = Main().Caption();
+      Main().SetCaption(caption + words);
+    } else if (Main().Caption() == caption + words) {
+      Main().SetCaption(caption);
+    }
+  });
+
   // DWG and DXF are the viewer's own formats, with a layer table.
   const bool layered = EndsInUpper(path, "DWG") || EndsInUpper(path, "DXF");
   // The layer table stays open until both viewers are set up, so that they
@@ -213,21 +229,26 @@ int DrawingLink::LoadDrawing(bool force) {
         }
       }
       ClearPickMarks();
+      reading.reset();
       TellLoadNotice(path);
       return 0;
     }
     view.cmdLayer1.SetEnabled(false);
     view.cmdLayer2.SetEnabled(false);
     ResetLayerMenus();
+    reading.reset();
     TellLoadNotice(path);
     return 0;
-  } catch (const RuntimeError& e) {
+  } catch (const std::exception& e) {
+    // A refused drawing's memory goes back; a read stopped by a close is
+    // not told.
+    const bool closed = reading && reading->CloseAsked();
+    reading.reset();
     ShowNoDrawing();
-    MsgBox(LoadErrorText(e.what()), vbOKOnly);
-    return 1;
-  } catch (const std::exception&) {
-    ShowNoDrawing();
-    MsgBox(kOpenDrawingError, vbOKOnly);
+    viewer::GiveBackReadMemory();
+    if (closed) return 1;
+    const auto* refused = dynamic_cast<const RuntimeError*>(&e);
+    MsgBox(refused ? LoadErrorText(e.what()) : std::string(kOpenDrawingError), vbOKOnly);
     return 1;
   }
 }
@@ -266,6 +287,10 @@ void DrawingLink::ShowNoDrawing() {
 void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   FrmView& view = View();
   viewer::DrawingViewer& d = view.Dbcocx1;
+  // A layer table past the bound is refused as soon as it is counted,
+  // before the drawing is read.
+  if (const std::optional<viewer::ReadError> refused = viewer::RefuseLayersOver(path, kMostLayers))
+    throw RuntimeError(refused->number, refused->description);
   // One read of the file serves the table and both viewers; a table that
   // cannot be read is not read again (a refusal at the time bound would
   // keep the window waiting twice as long for the same answer), and fails

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -389,6 +390,26 @@ TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
     EXPECT_EQ(Program().DrawingPath, path);
     EXPECT_EQ(LockedWindow(), nullptr);
   }
+}
+
+// While a drawing is read the program's event loop runs (the windows
+// paint; a timer fires) and the frame's caption says what is read; it comes
+// back when the drawing is shown.
+TEST_F(ViewerWindowTest, WhileADrawingIsReadTheFrameSaysSo) {
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 200'000; ++i) {
+    text += "0\nLINE\n5\n" + std::to_string(100 + i) + "\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" +
+            std::to_string(i) + ".5\n21\n1\n";
+  }
+  const std::string large = folder.File("large.dxf");
+  WriteFile(large, text + "0\nENDSEC\n" + Eof());
+  main->SetCaption("Korvalo Main - Lots");
+  std::string during;
+  QTimer::singleShot(400, [&] { during = main->Caption(); });
+  EXPECT_EQ(Load(large), 0);
+  EXPECT_EQ(during, "Korvalo Main - Lots - Reading the drawing large.dxf...");
+  EXPECT_EQ(main->Caption(), "Korvalo Main - Lots");
+  EXPECT_TRUE(View().Dbcocx1.ViewerDrawingOpen());
 }
 
 // Each load reads its drawing once: the layer table and both viewers share

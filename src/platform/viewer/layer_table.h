@@ -28,6 +28,19 @@ using NameDecoder = std::function<std::string(std::string_view)>;
 std::optional<std::vector<DxfLayerRecord>> ReadDxfLayerTable(std::string_view content,
                                                              const NameDecoder& decodeName = {});
 
+// The LAYER entries of an ASCII DXF's layer table counted from the start
+// of the content, which may be the file's first bytes only: for refusing a
+// drawing of too many layers before it is read. Counting stops one past
+// `most`. `complete`: more of the file holds no more entries (the layer
+// table or the TABLES section ended, the blocks or entities began, the
+// content stopped reading as pairs); otherwise it may. A pair cut off at
+// the content's end is not read.
+struct DxfLayerCount {
+  long layers = 0;
+  bool complete = false;
+};
+DxfLayerCount CountDxfTableLayers(std::string_view content, long most);
+
 // Valid UTF-8 as is; otherwise every byte as its Windows-1252 character.
 std::string Utf8OrWindows1252(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 #include "platform/viewer/read_process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/file_names.h"
@@ -39,6 +41,11 @@ constexpr double kPreparedBytes = 256.0 * (1 << 20);
 
 ReadError Refused(int number, std::string description) { return ReadError{number, std::move(description)}; }
 
+// How this thread waits for the reader (SetReadWaiter), and whether it is
+// waiting for a read now.
+thread_local ReadWaiter t_waiter;
+thread_local bool t_reading = false;
+
 // How the reader's process ended.
 struct Ending {
   bool timedOut = false;
@@ -54,12 +61,6 @@ class ReaderProcess {
   ~ReaderProcess() { Stop(); }
   ReaderProcess(const ReaderProcess&) = delete;
   ReaderProcess& operator=(const ReaderProcess&) = delete;
-
-  // Whether a reader runs, started for an earlier read or ahead of it.
-  bool Running() {
-    Forget();
-    return pid_ > 0;
-  }
 
   // Starts the reader now when none runs; false when it cannot be started.
   bool Ready() {
@@ -91,11 +92,16 @@ class ReaderProcess {
       const bool sent =
           ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
       if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
-      const int answer = sent ? Answer(seconds, size) : -1;
-      if (answer > 0) break;
-      // No answer in time (0), or the reader ended (-1): it is ended and
-      // the next read starts another.
-      const Ending ending = End(answer == 0);
+      const Heard heard = sent ? Answer(seconds, size) : Heard::Ended;
+      if (heard == Heard::Result) break;
+      // No answer in time, the read stopped, or the reader ended: it is
+      // ended, and a new one is started for the next read.
+      const Ending ending = End(heard != Heard::Ended);
+      if (heard == Heard::Stopped) {
+        result = ReadResult{};
+        result.error = Refused(kErrNotReadInTime, "The reading of the drawing was stopped: " + path);
+        return result;
+      }
       if (again && Stopped(ending)) continue;
       result.error = Told(ending, path, !again);
       return result;
@@ -107,7 +113,16 @@ class ReaderProcess {
       End(false);
     }
     if (drawing) GiveBackUnused(result.drawing);
+    ++served_;
     return result;
+  }
+
+  // Ends a reader that has read since it started (what it keeps of its
+  // reads goes with it) and starts a new one, ready for the next read.
+  void Renew() {
+    Forget();
+    if (pid_ > 0 && served_ > 0) End(true);
+    Ready();
   }
 
  private:
@@ -200,27 +215,58 @@ class ReaderProcess {
     owner_ = ::getpid();
     socket_ = pair[0];
     shared_ = shared;
+    ready_ = false;
+    served_ = 0;
     return true;
   }
 
-  // 1 with the result's size, 0 when none came in time, -1 when the
-  // reader ended or answered with something else.
-  int Answer(double seconds, std::uint64_t& size) {
+  // What came from the reader.
+  enum class Heard { Ready, Result, TimeUp, Stopped, Ended };
+
+  // The result's size once the reader is ready: its start is waited for
+  // apart (kReaderStartSeconds at most), so that the read's `seconds` count
+  // from its readiness. A start past its time is told as the read's.
+  Heard Answer(double seconds, std::uint64_t& size) {
+    if (!ready_) {
+      const Heard start = Receive(kReaderStartSeconds, size);
+      if (start == Heard::Result) return Heard::Ended;  // a result before the reader was ready
+      if (start != Heard::Ready) return start;
+    }
+    const Heard heard = Receive(seconds, size);
+    return heard == Heard::Ready ? Heard::Ended : heard;
+  }
+
+  // The next packet within `seconds`: the reader's readiness, or a result's
+  // size; Ended when the reader ended or sent something else.
+  Heard Receive(double seconds, std::uint64_t& size) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return 0;
-      pollfd p{socket_, POLLIN, 0};
-      const int n = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return -1;
-      if (n == 0) continue;
+      if (left.count() <= 0) return Heard::TimeUp;
+      const Waited waited = Wait(static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+      if (waited == Waited::Stopped) return Heard::Stopped;
+      if (waited == Waited::TimeUp) continue;
       char reply[16];
-      const ssize_t got = ::recv(socket_, reply, sizeof reply, 0);
-      if (got != static_cast<ssize_t>(sizeof size)) return -1;
+      const ssize_t got = ::recv(socket_, reply, sizeof reply, MSG_DONTWAIT);
+      if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      if (got == 1 && reply[0] == kReaderReady) {
+        ready_ = true;
+        return Heard::Ready;
+      }
+      if (got != static_cast<ssize_t>(sizeof size)) return Heard::Ended;
       std::memcpy(&size, reply, sizeof size);
-      return 1;
+      return Heard::Result;
     }
+  }
+
+  // Until the socket can be read or `ms` have passed: by the thread's
+  // waiter, or asleep.
+  Waited Wait(int ms) {
+    if (t_waiter) return t_waiter(socket_, ms);
+    pollfd p{socket_, POLLIN, 0};
+    const int n = ::poll(&p, 1, ms);
+    if (n == 0 || (n < 0 && errno == EINTR)) return Waited::TimeUp;
+    return Waited::Answered;  // an error is told by the recv that follows
   }
 
   // The shared memory's first `size` bytes, mapped anew when it has grown.
@@ -267,8 +313,10 @@ class ReaderProcess {
     return ending;
   }
 
+  // The reader waits for a request or reads one nobody waits for any more:
+  // ended at once.
   void Stop() {
-    if (pid_ > 0 && owner_ == ::getpid()) End(false);
+    if (pid_ > 0 && owner_ == ::getpid()) End(true);
   }
 
   // The reader answers every refusal; an end without one is the memory
@@ -311,6 +359,8 @@ class ReaderProcess {
   int shared_ = -1;
   const char* mapped_ = nullptr;
   std::size_t mappedSize_ = 0;
+  bool ready_ = false;  // the reader told it is ready
+  long served_ = 0;     // reads answered since it started
 };
 
 }  // namespace
@@ -353,9 +403,6 @@ unsigned long long FileBytes(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned long long>(st.st_size) : 0;
 }
 
-// What a read that starts the reader allows for its start.
-constexpr double kReaderStartSeconds = 4;
-
 // The reader kept for the programs' reads, one read at a time.
 struct KeptReader {
   std::mutex mutex;
@@ -381,17 +428,33 @@ std::optional<ReadError> NameFault(const std::string& path) {
   return ReadError{kErrFileNotFound, *reason + ": " + path.substr(0, 200) + "..."};
 }
 
-ReadResult KeptReaderRead(const char* mode, const std::string& path) {
+// Marks this thread's read under way for its time.
+struct ReadUnderWay {
+  ReadUnderWay() { t_reading = true; }
+  ~ReadUnderWay() { t_reading = false; }
+  ReadUnderWay(const ReadUnderWay&) = delete;
+  ReadUnderWay& operator=(const ReadUnderWay&) = delete;
+};
+
+// `counted`: a read of the drawing or its layers (ReadsAsked).
+ReadResult KeptReaderRead(const std::string& mode, const std::string& path, bool counted) {
   if (std::optional<ReadError> fault = NameFault(path)) return ReadResult{std::move(fault), {}, {}};
-  ++g_readsAsked;
+  if (counted) ++g_readsAsked;
+  // A read asked while this thread waits for another (by something its
+  // waiter let run) would wait for itself.
+  if (t_reading)
+    return ReadResult{ReadError{kErrNotReadInTime, "The drawing reader is busy with another drawing: " + path}, {}, {}};
   KeptReader& kept = Kept();
   const std::lock_guard lock(kept.mutex);
+  const ReadUnderWay underWay;
   const unsigned long long bytes = FileBytes(path);
-  // A read that starts the reader also waits for its start (GDAL's libraries
-  // loaded, slow on a busy machine): the time bound is the file's, and a
-  // drawing is read once, not again after a start that took the time.
-  const double start = kept.reader.Running() ? 0 : kReaderStartSeconds;
-  return kept.reader.Read(mode, path, ReadSeconds(bytes) + start, bytes);
+  // The file's time bound counts from the reader's readiness: a read that
+  // starts the reader waits for its start apart.
+  ReadResult result = kept.reader.Read(mode.c_str(), path, ReadSeconds(bytes), bytes);
+  // A reader ended by the read (past its time, stopped, failing) is
+  // replaced now: the next read finds it started.
+  kept.reader.Ready();
+  return result;
 }
 
 }  // namespace
@@ -404,15 +467,38 @@ bool LoadReader() {
 
 long ReadsAsked() { return g_readsAsked.load(); }
 
+ReadWaiter SetReadWaiter(ReadWaiter waiter) { return std::exchange(t_waiter, std::move(waiter)); }
+
+std::optional<ReadError> RefuseLayersOver(const std::string& path, long most) {
+  const std::string mode = std::string(kLayersOverMode) + " " + std::to_string(most);
+  ReadResult result = KeptReaderRead(mode, path, false);
+  // A count that could not be made says nothing of the layers: the read
+  // that follows tells why the file cannot be read. One not made in time,
+  // or stopped, is told: the read would be too.
+  if (result.error && (result.error->number == kErrTooLarge || result.error->number == kErrNotReadInTime))
+    return std::move(result.error);
+  return std::nullopt;
+}
+
+void GiveBackReadMemory() {
+  if (t_reading) return;
+  {
+    KeptReader& kept = Kept();
+    const std::lock_guard lock(kept.mutex);
+    kept.reader.Renew();
+  }
+  ::malloc_trim(0);
+}
+
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
-  ReadResult result = KeptReaderRead(kReadDrawingMode, path);
+  ReadResult result = KeptReaderRead(kReadDrawingMode, path, true);
   if (result.error) return std::move(result.error);
   out = std::move(result.drawing);
   return std::nullopt;
 }
 
 std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>& out) {
-  ReadResult result = KeptReaderRead(kReadLayersMode, path);
+  ReadResult result = KeptReaderRead(kReadLayersMode, path, true);
   if (result.error) return std::move(result.error);
   out = std::move(result.layers);
   return std::nullopt;

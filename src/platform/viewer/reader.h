@@ -79,6 +79,19 @@ double ReadSeconds(unsigned long long fileBytes);
 // levels used, ascending, named by number.
 std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>& out);
 
+// Refuses the drawing at path before it is read when its layer table holds
+// more than `most` layers (kErrTooLarge, "The drawing is too large to show:
+// it has more than N layers: " and the path). An ASCII DXF's LAYER table is
+// counted, in the reader's process, only as far as it needs; other formats,
+// and layers no table names, pass: they are counted when the drawing is
+// read.
+std::optional<ReadError> RefuseLayersOver(const std::string& path, long most);
+
+// After a refused drawing: the memory of what was read goes back to the
+// system, the reader's (a reader that holds much is ended, and a new one
+// started ready for the next read) and this process's.
+void GiveBackReadMemory();
+
 // How many reads ReadDrawing and ReadLayers have asked of the reader's
 // process in this run, whatever their result: for tests counting the reads
 // of one open.

@@ -4,6 +4,7 @@
 // size answered. Its memory is bounded here, before anything is read; its
 // time by the program, which ends it when a read is past its time.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -12,14 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_transfer.h"
+#include "platform/viewer/layer_table.h"
 #include "platform/viewer/read_process.h"
 #include "platform/viewer/reader_module.h"
 
@@ -38,8 +44,10 @@ using namespace korvalo::viewer;
 // The shared memory, mapped as large as the largest result so far.
 class Results {
  public:
-  char* Room(std::size_t size) {
-    if (size <= size_) return data_;
+  // `fit`: made exactly as large, the memory of a larger result given back
+  // (before the result is written: the program maps it anew at its size).
+  char* Room(std::size_t size, bool fit = false) {
+    if (size <= size_ && !(fit && size < size_)) return data_;
     if (data_) ::munmap(data_, size_);
     data_ = nullptr;
     size_ = 0;
@@ -70,8 +78,53 @@ void KeepRoom(Drawing& drawing, Drawing& room) {
   if (bytes <= kKeptRoomBytes) TakeRoom(drawing, room);
 }
 
+// Refuses the drawing when its layer table holds more than `most` layers,
+// read from the file's start only as far as the count needs (a file of a
+// million layers is refused after a few megabytes). Anything but a file
+// passes: the read tells why it cannot be read.
+std::optional<ReadError> LayersOver(const std::string& path, long most) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<ReadError> refused;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::size_t>(st.st_size);
+    std::string head;
+    for (std::size_t want = std::min<std::size_t>(size, 1 << 20);; want = std::min(size, want * 4)) {
+      const std::size_t had = head.size();
+      head.resize(want);
+      ssize_t got = 0;
+      std::size_t filled = had;
+      while (filled < want && (got = ::pread(fd, head.data() + filled, want - filled, static_cast<off_t>(filled))) > 0)
+        filled += static_cast<std::size_t>(got);
+      head.resize(filled);
+      const DxfLayerCount count = CountDxfTableLayers(head, most);
+      if (count.layers > most) {
+        refused = ReadError{kErrTooLarge, "The drawing is too large to show: it has more than " +
+                                              GroupedNumber(most) + " layers: " + path};
+        break;
+      }
+      if (count.complete || filled < want || filled >= size) break;
+    }
+  }
+  ::close(fd);
+  return refused;
+}
+
+// The most layers of a kLayersOverMode request; false for another mode.
+bool LayersOverMode(const std::string& mode, long& most) {
+  const std::string prefix = std::string(kLayersOverMode) + " ";
+  if (mode.rfind(prefix, 0) != 0) return false;
+  const char* first = mode.data() + prefix.size();
+  const char* last = mode.data() + mode.size();
+  const auto [end, error] = std::from_chars(first, last, most);
+  return error == std::errc() && end == last && most >= 0;
+}
+
 // Reads one request; false when the program asks for no more (or is gone).
-// A read that ran out of memory has given it all back when it is told.
+// A read that ran out of memory has given it all back when it is told, and
+// every refused read gives back what it took: the reader keeps memory for
+// drawings it shows, not for those it refuses.
 bool Serve(Results& results, Drawing& room) {
   std::vector<char> request(8192);
   const ssize_t got = ::recv(kRequestDescriptor, request.data(), request.size(), 0);
@@ -83,9 +136,11 @@ bool Serve(Results& results, Drawing& room) {
   std::optional<ReadError> error;
   Drawing drawing = std::exchange(room, Drawing{});
   std::vector<Layer> layers;
+  long most = 0;
   try {
     if (mode == kReadDrawingMode) error = ReadDrawingHere(path, drawing);
     else if (mode == kReadLayersMode) error = ReadLayersHere(path, layers);
+    else if (LayersOverMode(mode, most)) error = LayersOver(path, most);
     else return false;
   } catch (const std::bad_alloc&) {
     drawing = Drawing{};
@@ -97,9 +152,14 @@ bool Serve(Results& results, Drawing& room) {
   const Drawing* d = !error && mode == kReadDrawingMode ? &drawing : nullptr;
   const std::vector<Layer>* l = !error && mode == kReadLayersMode ? &layers : nullptr;
   const std::uint64_t size = EncodeResult(error, d, l, nullptr);
-  char* bytes = results.Room(static_cast<std::size_t>(size));
+  char* bytes = results.Room(static_cast<std::size_t>(size), error.has_value());
   if (!bytes) return false;
   EncodeResult(error, d, l, bytes);
+  if (error) {
+    drawing = Drawing{};
+    layers = std::vector<Layer>{};
+    ::malloc_trim(0);
+  }
   if (::send(kRequestDescriptor, &size, sizeof size, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof size)) return false;
   KeepRoom(drawing, room);
   return true;
@@ -121,6 +181,9 @@ int main() {
   // by page as they fill.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  // Ready once GDAL is loaded: the program counts a read's time from here.
+  LoadReaderModule();
+  if (::send(kRequestDescriptor, &kReaderReady, 1, MSG_NOSIGNAL) != 1) ::_exit(0);
   Results results;
   Drawing room;
   while (Serve(results, room)) {

@@ -70,6 +70,8 @@ ReadError NotLoaded() {
 
 }  // namespace
 
+bool LoadReaderModule() { return Reader().functions != nullptr; }
+
 std::optional<ReadError> ReadDrawingHere(const std::string& path, Drawing& out) {
   const Module& reader = Reader();
   if (!reader.functions) return NotLoaded();

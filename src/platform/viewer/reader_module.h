@@ -32,6 +32,9 @@ struct ReaderFunctions {
 // used: what they held is not kept, whether the read succeeds or not.
 std::optional<ReadError> ReadDrawingHere(const std::string& path, Drawing& out);
 std::optional<ReadError> ReadLayersHere(const std::string& path, std::vector<Layer>& out);
+// Loads the module now rather than at the first read; false when it cannot
+// be loaded (the reads then tell why).
+bool LoadReaderModule();
 
 // The entry point's name and type.
 inline constexpr const char* kReaderEntryName = "korvalo_drawing_reader";

@@ -1,6 +1,10 @@
 // KorvaloDraw given hostile drawings, through the link and on its command
 // line: each refused with its number, and the program goes on answering.
 
+#include <QThread>
+#include <atomic>
+#include <thread>
+
 #include "platform/cad/draw_fixture.h"
 #include "support/fixtures.h"
 
@@ -44,6 +48,42 @@ TEST_F(DrawTest, HostileDrawingsOnTheCommandLineLeaveTheProgramAnswering) {
   ASSERT_TRUE(app);
   EXPECT_EQ(app->Documents()->Count(), 1);
   EXPECT_EQ(app->ActiveDocument()->FullName(), "");
+}
+
+// While a drawing is read for one client the others are answered: the
+// window being read says so in its status line, and a Hello comes back
+// before the read ends. The drawing shown before stays.
+TEST_F(DrawTest, OtherClientsAreAnsweredWhileADrawingIsRead) {
+  DrawAutomation automation(options);
+  auto app = Start(automation);
+  auto doc = app->ActiveDocument();
+  // GDAL does not come back from it: the read lasts to its time bound.
+  const std::string slow = HostileFixture("codeless_section_insert_bomb.dxf");
+  std::atomic<bool> read = false, failed = false, answeredWhileReading = false;
+  QJsonObject seen;
+  std::thread other([&] {
+    try {
+      auto watcher = DrawConnection::Open(SocketPath(), 30000);
+      for (int i = 0; i < 1000 && !read; ++i) {
+        seen = watcher->Call(wire::kApplicationObject, "TestState").toObject();
+        if (seen["status"].toString().startsWith("Reading")) break;
+        QThread::msleep(10);
+      }
+      watcher->Call(0, "Hello");
+      answeredWhileReading = !read;
+    } catch (const CadError&) {
+      failed = true;
+    }
+  });
+  const long number = NumberOf([&] { doc->Open(slow); });
+  read = true;
+  other.join();
+  ASSERT_FALSE(failed);
+  EXPECT_TRUE(number == 18 || number == 7) << number;
+  EXPECT_EQ(seen["status"].toString().toStdString(), "Reading codeless_section_insert_bomb.dxf...");
+  EXPECT_TRUE(answeredWhileReading);
+  EXPECT_EQ(doc->FullName(), "");
+  EXPECT_EQ(app->Documents()->Count(), 1);
 }
 
 }  // namespace

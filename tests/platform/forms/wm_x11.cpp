@@ -206,6 +206,19 @@ void AskMove(Form& form, int xPx, int yPx) {
   xcb_flush(Conn());
 }
 
+void AskClose(Form& form) {
+  xcb_client_message_event_t ev{};
+  ev.response_type = XCB_CLIENT_MESSAGE;
+  ev.format = 32;
+  ev.window = WindowOf(form);
+  ev.type = Atom("_NET_CLOSE_WINDOW");
+  ev.data.data32[0] = XCB_CURRENT_TIME;
+  ev.data.data32[1] = 2;  // a user's action (pager, title bar)
+  xcb_send_event(Conn(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&ev));
+  xcb_flush(Conn());
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
   QElapsedTimer timer;
   timer.start();

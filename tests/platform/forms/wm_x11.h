@@ -55,6 +55,10 @@ void AskResize(Form& form, int widthPx, int heightPx);
 // does.
 void AskMove(Form& form, int xPx, int yPx);
 
+// Asks the window manager to close the window, as its title bar's close
+// button does.
+void AskClose(Form& form);
+
 // Runs Qt's events until the condition holds or the time is out; returns
 // the condition.
 bool WaitFor(const std::function<bool()>& condition,

@@ -4,10 +4,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/viewer/drawing_files.h"
 #include "platform/viewer/drawing_transfer.h"
@@ -20,6 +24,50 @@ namespace korvalo::viewer {
 namespace {
 
 using namespace testing;
+
+// A drawing reader this process started and that runs: its id and its
+// resident memory.
+struct RunningReader {
+  pid_t pid = 0;
+  long residentBytes = 0;
+};
+std::vector<RunningReader> RunningReaders() {
+  std::vector<RunningReader> readers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream statFile(entry.path() / "stat");
+    std::string line;
+    std::getline(statFile, line);
+    const std::size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    // The program's name as the system keeps it: its first 15 bytes.
+    if (line.substr(open + 1, close - open - 1) != std::string(kReaderProgramName).substr(0, 15)) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent != ::getpid() || state == 'Z') continue;
+    std::ifstream statm(entry.path() / "statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    readers.push_back({static_cast<pid_t>(std::stol(name)), resident * ::sysconf(_SC_PAGESIZE)});
+  }
+  return readers;
+}
+
+// A plat of `count` lines, one a layer of the table.
+std::string LayeredPlat(int layers, int lines) {
+  std::vector<std::tuple<std::string, int, int>> table;
+  for (int i = 0; i < layers; ++i) table.emplace_back("L" + std::to_string(i), 7, 0);
+  Pairs entities;
+  for (int i = 0; i < lines; ++i) {
+    const Pairs line = Line(std::to_string(100 + i), "L" + std::to_string(i % std::max(1, layers)), i, 0, i + 0.5, 1);
+    entities.insert(entities.end(), line.begin(), line.end());
+  }
+  return DxfText(Join({Header("AC1015"), Section("TABLES", LayerTable(table)), Section("ENTITIES", entities)})) +
+         Eof();
+}
 
 TEST(BoundedRead, HostileDrawingsAreRefusedWithTheirMessage) {
   struct Case {
@@ -61,6 +109,9 @@ TEST(BoundedRead, ADrawingGdalDoesNotComeBackFromIsRefusedByTheBounds) {
   ASSERT_TRUE(error);
   EXPECT_TRUE(error->number == kErrNotReadInTime || error->number == kErrTooLarge) << error->description;
   EXPECT_THAT(error->description, ::testing::HasSubstr(path));
+  // A new reader is started at once: the next read does not wait for its
+  // start within its own time.
+  EXPECT_EQ(RunningReaders().size(), 1u);
   // The next read has a reader again.
   EXPECT_TRUE(ReadDrawing(Fixture("gdal_spin.dxf"), d));
   TempFolder dir;
@@ -176,6 +227,135 @@ TEST(BoundedRead, AReaderStoppedMidReadIsReadAgain) {
   EXPECT_EQ(stopped.error->description,
             "The reading of the drawing was stopped before it ended (its reader was ended, also when read again): " +
                 path);
+}
+
+// A reader's start (GDAL loaded, slow on a busy machine) is waited for
+// apart: the read's time counts from the reader's readiness, so that a slow
+// start neither refuses a drawing nor lengthens the bound.
+TEST(BoundedRead, AReadersStartIsNotCountedInTheReadsTime) {
+  TempFolder dir;
+  const std::string path = dir.File("plan.dxf");
+  WriteFile(path, DxfText(Join({Header("AC1015"), Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))})) + Eof());
+  const std::string slow = dir.File("slow.sh");
+  ASSERT_FALSE(ReaderProgram().empty());
+  WriteFile(slow, "#!/bin/sh\nsleep 1.5\nexec '" + ReaderProgram() + "'\n");
+  ::chmod(slow.c_str(), 0700);
+  const ReadResult read = RunReader(slow, kReadDrawingMode, path, 1.0);
+  ASSERT_FALSE(read.error) << read.error->description;
+  EXPECT_EQ(read.drawing.entities.size(), 1u);
+}
+
+// The program's own way of waiting (its windows answering meanwhile) is
+// asked while a read waits: it may wait for the answer itself, or stop the
+// read, which ends the reader and refuses the drawing as stopped; the next
+// read has a reader again.
+TEST(BoundedRead, AReadWaitsTheProgramsWayAndStopsWhenItSays) {
+  TempFolder dir;
+  const std::string path = dir.File("plan.dxf");
+  WriteFile(path, DxfText(Join({Header("AC1015"), Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))})) + Eof());
+  struct Case {
+    const char* label;
+    bool stop;
+  };
+  const Case cases[] = {{"waits itself", false}, {"stops", true}};
+  for (const Case& c : cases) {
+    GiveBackReadMemory();  // a reader that has yet to tell it is ready: the waiter is asked
+    int asked = 0;
+    const bool stop = c.stop;
+    const ReadWaiter before = SetReadWaiter([&asked, stop](int socket, int ms) {
+      ++asked;
+      if (stop) return Waited::Stopped;
+      pollfd p{socket, POLLIN, 0};
+      return ::poll(&p, 1, ms) > 0 ? Waited::Answered : Waited::TimeUp;
+    });
+    Drawing d;
+    const auto error = ReadDrawing(path, d);
+    SetReadWaiter(before);
+    EXPECT_GT(asked, 0) << c.label;
+    if (c.stop) {
+      ASSERT_TRUE(error) << c.label;
+      EXPECT_EQ(error->number, kErrNotReadInTime) << c.label;
+      EXPECT_EQ(error->description, "The reading of the drawing was stopped: " + path) << c.label;
+      EXPECT_TRUE(d.entities.empty()) << c.label;
+    } else {
+      EXPECT_FALSE(error) << c.label << ": " << error->description;
+    }
+    ASSERT_FALSE(ReadDrawing(path, d)) << c.label;
+    EXPECT_EQ(d.entities.size(), 1u) << c.label;
+  }
+}
+
+// A drawing whose layer table holds more layers than allowed is refused as
+// soon as they are counted, before anything else of it is read: a block bomb
+// behind the table is never reached.
+TEST(BoundedRead, ADrawingOfTooManyLayersIsRefusedBeforeItIsRead) {
+  TempFolder dir;
+  const std::string bombBehind = [] {
+    std::string bomb = BlockBombDxf(9, 10);
+    std::vector<std::tuple<std::string, int, int>> table;
+    for (int i = 0; i < 50; ++i) table.emplace_back("L" + std::to_string(i), 7, 0);
+    const std::string tables = DxfText(Join({Header("AC1015"), Section("TABLES", LayerTable(table))}));
+    return tables + bomb.substr(bomb.find("0\nSECTION\n2\nBLOCKS"));
+  }();
+  struct Case {
+    const char* label;
+    std::string content;
+    long most;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"more layers than allowed", LayeredPlat(120, 10), 100, true},
+      {"as many as allowed", LayeredPlat(100, 10), 100, false},
+      {"a bomb behind too many layers", bombBehind, 40, true},
+      {"no layer table", DxfText(Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))) + Eof(), 0, false},
+      {"not a drawing", "hello", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir.File("plan.dxf");
+    WriteFile(path, c.content);
+    const auto error = RefuseLayersOver(path, c.most);
+    ASSERT_EQ(error.has_value(), c.refused) << c.label;
+    if (!c.refused) continue;
+    EXPECT_EQ(error->number, kErrTooLarge) << c.label;
+    EXPECT_EQ(error->description, "The drawing is too large to show: it has more than " + GroupedNumber(c.most) +
+                                      " layers: " + path)
+        << c.label;
+  }
+  EXPECT_FALSE(RefuseLayersOver(dir.File("missing.dxf"), 0));
+  EXPECT_FALSE(RefuseLayersOver(dir.Path(), 0));
+}
+
+// A refused drawing leaves no memory behind: the reader gives back the
+// room of the drawings it read before when it refuses one, and the
+// program's refusal of a drawing read whole ends the reader that holds it
+// (a new one is started, ready).
+TEST(BoundedRead, ARefusedDrawingLeavesNoMemoryBehind) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed memory of its own";
+#endif
+  TempFolder dir;
+  const std::string large = dir.File("large.dxf");
+  WriteFile(large, LayeredPlat(10, 200'000));
+  const auto resident = [] {
+    const std::vector<RunningReader> readers = RunningReaders();
+    return readers.size() == 1 ? readers[0].residentBytes : -1L;
+  };
+  Drawing d;
+  ASSERT_FALSE(ReadDrawing(large, d));
+  const long afterLarge = resident();
+  ASSERT_GT(afterLarge, 0);
+  EXPECT_TRUE(ReadDrawing(dir.File("missing.dxf"), d));
+  const long afterRefusal = resident();
+  EXPECT_LT(afterRefusal, afterLarge / 2) << afterLarge << " bytes after the large drawing";
+
+  ASSERT_FALSE(ReadDrawing(large, d));
+  const std::vector<RunningReader> before = RunningReaders();
+  ASSERT_EQ(before.size(), 1u);
+  GiveBackReadMemory();
+  const std::vector<RunningReader> after = RunningReaders();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_NE(after[0].pid, before[0].pid);
+  EXPECT_EQ(::kill(before[0].pid, 0), -1);
 }
 
 // A large file is given more time than a small one, a small one seconds.

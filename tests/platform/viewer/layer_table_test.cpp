@@ -89,5 +89,43 @@ TEST(LayerTable, UnreadableTablesGiveNothing) {
   EXPECT_TRUE(ReadDxfLayerTable(full));
 }
 
+// The layers are counted from the file's first bytes, before anything else
+// is read: as far as a bound, and knowing whether the rest of the file can
+// hold more of them.
+TEST(LayerTable, LayersAreCountedAsFarAsTheBound) {
+  std::vector<std::tuple<std::string, int, int>> five;
+  for (int i = 0; i < 5; ++i) five.emplace_back("L" + std::to_string(i), 7, 0);
+  const std::string full = DxfText(Join({Header("AC1015"), Section("TABLES", LayerTable(five)),
+                                         Section("ENTITIES", Line("A", "L1", 0, 0, 1, 1))})) +
+                           Eof();
+  const std::size_t third = full.find("L2\n");
+  struct Case {
+    const char* what;
+    std::string dxf;
+    long most;
+    long layers;
+    bool complete;
+  };
+  const std::vector<Case> cases = {
+      {"within the bound", full, 9, 5, true},
+      {"at the bound", full, 5, 5, true},
+      {"past the bound: counted one past it", full, 3, 4, false},
+      {"cut inside the table", full.substr(0, third), 9, 3, false},
+      {"cut inside a pair: the pair is not read", full.substr(0, full.find("LAYER", third) + 2), 9, 3, false},
+      {"CR LF lines", Tables(LayerTable(five), "\r\n"), 9, 5, true},
+      {"no layer table", Tables({{0, "TABLE"}, {2, "LTYPE"}, {0, "ENDTAB"}}), 9, 0, true},
+      {"the entities before any table", DxfText(Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))) + Eof(), 9, 0, true},
+      {"a damaged group code", "AC1015\x01\x02\n0\nLAYER\n", 9, 0, true},
+      {"empty", "", 9, 0, false},
+  };
+  for (const Case& c : cases) {
+    const DxfLayerCount count = CountDxfTableLayers(c.dxf, c.most);
+    EXPECT_EQ(count.layers, c.layers) << c.what;
+    if (count.layers <= c.most) {
+      EXPECT_EQ(count.complete, c.complete) << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvalo::viewer

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -144,6 +145,7 @@ struct DrawApp::Connection {
   bool waiting = false;  // a selection's answer is due first
   bool held = false;     // the test hook keeps the next call waiting
   bool resuming = false; // the rest of its calls are taken on the next turn
+  bool afterRead = false; // its answer waits for a drawing's read
 };
 
 DrawApp::DrawApp(bool testInput) : testInput_(testInput) {
@@ -209,7 +211,7 @@ void DrawApp::Accept() {
 
 void DrawApp::Dropped(Connection* connection) {
   // A selection nobody waits for any more ends without an answer.
-  if (connection->waiting) {
+  if (connection->waiting && !connection->afterRead) {
     if (DrawWindow* w = Selecting()) w->AbandonSelection();
   }
   connection->socket->deleteLater();
@@ -328,6 +330,18 @@ int DrawApp::Register(Object object) {
   return id;
 }
 
+int DrawApp::WindowOfObject(const Object& object) {
+  return std::visit(
+      [](const auto& o) {
+        if constexpr (requires { o.window; }) {
+          return o.window;
+        } else {
+          return 0;
+        }
+      },
+      object);
+}
+
 DrawWindow& DrawApp::Window(int id) {
   for (auto& w : windows_) {
     if (w->Id() == id) return *w;
@@ -369,8 +383,25 @@ DrawWindow& DrawApp::OpenWindow(const std::string& path) {
   DrawWindow::Events events;
   events.closed = [this](DrawWindow& w) { WindowClosed(w); };
   events.activated = [this](DrawWindow& w) { WindowActivated(w); };
-  auto window = std::make_unique<DrawWindow>(id, "Drawing" + std::to_string(untitled_ + 1) + ".dwg", events);
-  if (!path.empty()) window->Open(path);
+  // A window on a file is named by it from the start: it is shown while
+  // the file is read.
+  const std::string name = path.empty() ? "Drawing" + std::to_string(untitled_ + 1) + ".dwg"
+                                        : std::filesystem::path(path).filename().string();
+  auto window = std::make_unique<DrawWindow>(id, name, events);
+  if (!path.empty()) {
+    try {
+      window->Open(path, true);
+    } catch (const Failure&) {
+      std::erase(activation_, id);
+      if (window->ClosedWhileReading() && windows_.empty()) {
+        ending_ = true;
+        QTimer::singleShot(0, this, [this] {
+          if (windows_.empty()) QCoreApplication::quit();
+        });
+      }
+      throw;
+    }
+  }
   if (path.empty()) ++untitled_;
   DrawWindow& w = *window;
   windows_.push_back(std::move(window));
@@ -389,17 +420,7 @@ void DrawApp::WindowActivated(DrawWindow& window) {
 void DrawApp::WindowClosed(DrawWindow& window) {
   const int id = window.Id();
   std::erase(activation_, id);
-  std::erase_if(objects_, [id](const auto& entry) {
-    return std::visit(
-        [id](const auto& o) {
-          if constexpr (requires { o.window; }) {
-            return o.window == id;
-          } else {
-            return false;
-          }
-        },
-        entry.second);
-  });
+  std::erase_if(objects_, [id](const auto& entry) { return WindowOfObject(entry.second) == id; });
   std::erase_if(entityIds_, [id](const auto& entry) { return std::get<0>(entry.first) == id; });
   DropSets(id);
   documentIds_.erase(id);
@@ -440,6 +461,7 @@ std::optional<QJsonValue> DrawApp::Dispatch(Connection& c, long long seq, int ob
     if (member != "Hello") NoMember(member);
     return QJsonObject{{"app", wire::kApplicationObject}, {"pid", static_cast<qint64>(getpid())}};
   }
+  if (WaitsForRead(object, member)) return AfterRead(c, seq, object, member, args);
   if (object == wire::kApplicationObject) return Application(c, seq, member, args);
   const auto it = objects_.find(object);
   if (it == objects_.end()) {
@@ -449,13 +471,16 @@ std::optional<QJsonValue> DrawApp::Dispatch(Connection& c, long long seq, int ob
   Object& o = it->second;
   if (std::holds_alternative<Documents>(o)) {
     if (member == "Count") return static_cast<int>(windows_.size());
-    if (member == "Open") {
-      DrawWindow& w = OpenWindow(DrawingArg(args, 0));
-      return Ref(documentIds_.at(w.Id()));
-    }
+    if (member == "Open") return OpenLater(c, seq, 0, DrawingArg(args, 0));
     NoMember(member);
   }
-  if (auto* d = std::get_if<DocumentRef>(&o)) return DocumentCall(Window(d->window), member, args);
+  if (auto* d = std::get_if<DocumentRef>(&o)) {
+    if (member == "Open") {
+      if (Window(d->window).Selecting()) throw Failure{wire::kAutomationError, "The drawing is busy with a selection"};
+      return OpenLater(c, seq, d->window, DrawingArg(args, 0));
+    }
+    return DocumentCall(Window(d->window), member, args);
+  }
   if (auto* s = std::get_if<SetsRef>(&o)) return SetsCall(Window(s->window), member, args);
   if (auto* s = std::get_if<SetRef>(&o)) {
     // A copy: a Delete takes the set's object out of objects_.
@@ -498,15 +523,85 @@ std::optional<QJsonValue> DrawApp::Application(Connection&, long long, const std
   NoMember(member);
 }
 
+std::optional<QJsonValue> DrawApp::OpenLater(Connection& c, long long seq, int window, const std::string& path) {
+  c.afterRead = true;
+  reading_ = true;
+  readingWindow_ = window;
+  // Read from the event loop, not inside the call's own reading: a client
+  // gone meanwhile takes nothing with it.
+  QTimer::singleShot(0, this, [this, weak = WeakOf(c), seq, window, path] {
+    AnswerLater(weak, seq, [&]() -> std::optional<QJsonValue> {
+      if (window == 0) return Ref(documentIds_.at(OpenWindow(path).Id()));
+      DrawWindow& w = Window(window);
+      w.Open(path);
+      // The selection sets went with the drawing they were made in.
+      DropSets(w.Id());
+      return QJsonValue();
+    });
+    ReadEnded();
+  });
+  return std::nullopt;
+}
+
+bool DrawApp::WaitsForRead(int object, const std::string& member) const {
+  if (!reading_) return false;
+  if (member == "Open") return true;
+  // The objects of the window whose drawing is being replaced.
+  const auto it = objects_.find(object);
+  return readingWindow_ != 0 && it != objects_.end() && WindowOfObject(it->second) == readingWindow_;
+}
+
+std::optional<QJsonValue> DrawApp::AfterRead(Connection& c, long long seq, int object, const std::string& member,
+                                             const QJsonArray& args) {
+  c.afterRead = true;
+  afterRead_.push_back([this, weak = WeakOf(c), seq, object, member, args] {
+    const std::shared_ptr<Connection> connection = weak.lock();
+    if (!connection) return;
+    connection->afterRead = false;
+    AnswerLater(weak, seq, [&] { return Dispatch(*connection, seq, object, member, args); });
+  });
+  return std::nullopt;
+}
+
+void DrawApp::AnswerLater(const std::weak_ptr<Connection>& weak, long long seq,
+                          const std::function<std::optional<QJsonValue>()>& call) {
+  std::optional<QJsonValue> value;
+  std::optional<Failure> failure;
+  try {
+    value = call();
+    if (!value) return;  // answered later still (a selection, another read)
+  } catch (const Failure& f) {
+    failure = f;
+  } catch (const std::exception& e) {
+    failure = Failure{wire::kAutomationError, e.what()};
+  }
+  const std::shared_ptr<Connection> c = weak.lock();
+  if (!c) return;
+  c->waiting = false;
+  c->afterRead = false;
+  if (failure) {
+    ReplyFailure(*c, seq, *failure);
+  } else {
+    Reply(*c, seq, *value);
+  }
+  if (Unread(*c)) return;
+  QTimer::singleShot(0, this, [this, weak] {
+    if (auto connection = weak.lock()) ReadCalls(*connection);
+  });
+}
+
+void DrawApp::ReadEnded() {
+  reading_ = false;
+  readingWindow_ = 0;
+  while (!reading_ && !afterRead_.empty()) {
+    const std::function<void()> next = std::move(afterRead_.front());
+    afterRead_.pop_front();
+    next();
+  }
+}
+
 QJsonValue DrawApp::DocumentCall(DrawWindow& w, const std::string& member, const QJsonArray& args) {
   if (member == "FullName") return QString::fromStdString(w.FullName());
-  if (member == "Open") {
-    if (w.Selecting()) throw Failure{wire::kAutomationError, "The drawing is busy with a selection"};
-    w.Open(DrawingArg(args, 0));
-    // The selection sets went with the drawing they were made in.
-    DropSets(w.Id());
-    return QJsonValue();
-  }
   if (member == "GetVariable" || member == "SetVariable") {
     const std::string name = Upper(TextArg(args, 0));
     const auto it = w.Variables().find(name);

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,8 +44,13 @@ class DrawApp : public QObject {
   ~DrawApp() override;
 
   // Opens a window on the file ("" an untitled drawing); it becomes the
-  // active one. Throws Failure when the file cannot be read.
+  // active one. Throws Failure when the file cannot be read. The window is
+  // shown while the file is read; closed then, it goes, and with it the
+  // program when no other window is open (Ending).
   DrawWindow& OpenWindow(const std::string& path);
+  // Whether the program ends: the last window was closed while its drawing
+  // was read.
+  bool Ending() const { return ending_ && windows_.empty(); }
   // Starts answering on the socket of the program identifier; the caller
   // holds its instance lock (wire::TakeInstanceLock). False (with the
   // reason) when the socket cannot be made.
@@ -85,6 +92,19 @@ class DrawApp : public QObject {
                                      const std::string& member, const QJsonArray& args);
   std::optional<QJsonValue> Application(Connection& connection, long long seq, const std::string& member,
                                         const QJsonArray& args);
+  // Drawings are read one at a time, answered when read (a window's own
+  // drawing: `window`; 0 a new window); the link's other calls are
+  // answered meanwhile, but for those that wait for the read (WaitsForRead),
+  // which are taken after it (AfterRead).
+  std::optional<QJsonValue> OpenLater(Connection& connection, long long seq, int window, const std::string& path);
+  bool WaitsForRead(int object, const std::string& member) const;
+  std::optional<QJsonValue> AfterRead(Connection& connection, long long seq, int object, const std::string& member,
+                                      const QJsonArray& args);
+  // Runs a call whose answer waited and answers it, when its client is
+  // still there; its next calls are taken then.
+  void AnswerLater(const std::weak_ptr<Connection>& connection, long long seq,
+                   const std::function<std::optional<QJsonValue>()>& call);
+  void ReadEnded();
   QJsonValue DocumentCall(DrawWindow& window, const std::string& member, const QJsonArray& args);
   QJsonValue SetsCall(DrawWindow& window, const std::string& member, const QJsonArray& args);
   std::optional<QJsonValue> SetCall(Connection& connection, long long seq, DrawWindow& window,
@@ -96,6 +116,8 @@ class DrawApp : public QObject {
   void PlayTestInput();
 
   DrawWindow& Window(int id);
+  // The window an object belongs to; 0 for none (the documents).
+  static int WindowOfObject(const Object& object);
   DrawWindow& Active();
   int Register(Object object);
   QJsonValue Ref(int id) const { return QJsonObject{{"obj", id}}; }
@@ -131,6 +153,10 @@ class DrawApp : public QObject {
   std::shared_ptr<SelectionSetData> selectionSet_;
   std::vector<QJsonObject> testEvents_;
   int busyNextMs_ = 0;
+  bool reading_ = false;  // a drawing is being read for the link
+  int readingWindow_ = 0;
+  std::deque<std::function<void()>> afterRead_;
+  bool ending_ = false;
 };
 
 }  // namespace korvalo::draw

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/cad/protocol.h"
+#include "platform/viewer/read_wait.h"
 #include "platform/viewer/reader.h"
 
 namespace korvalo::draw {
@@ -81,7 +82,7 @@ void DrawWindow::Layout() {
   status_.Move(0, height, width, kStatusHeight);
 }
 
-void DrawWindow::Open(const std::string& path) {
+void DrawWindow::Open(const std::string& path, bool showFirst) {
   // The file is read once, by the viewer; the window's entities are the
   // viewer's drawing. A refusal leaves the drawing shown as it was. A name
   // the system cannot take whole is refused before any read: read cut at a
@@ -89,10 +90,25 @@ void DrawWindow::Open(const std::string& path) {
   if (const std::optional<cad::wire::NameFault> fault = cad::wire::FileNameFault(path)) {
     throw Failure{fault->number, fault->reason};
   }
+  if (showFirst) Show();
+  closedWhileReading_ = false;
   std::string loaded = path;
   try {
-    viewer_.ViewerLoadFile(loaded);
+    const std::string name = std::filesystem::path(path).filename().string();
+    viewer::ReadingWindows reading(
+        [this, name](bool on) {
+          reading_ = on ? name : std::string();
+          Refresh();
+        },
+        &form_);
+    try {
+      viewer_.ViewerLoadFile(loaded);
+    } catch (const forms::RuntimeError&) {
+      closedWhileReading_ = reading.CloseAsked();
+      throw;
+    }
   } catch (const forms::RuntimeError& e) {
+    viewer::GiveBackReadMemory();
     // The reason alone: the caller's message names the file.
     throw Failure{e.Number(), viewer::ReadReason(viewer::ReadError{e.Number(), e.what()}, path)};
   }
@@ -178,6 +194,8 @@ void DrawWindow::Refresh() {
     status_.SetCaption("Select objects: click adds, Shift+click removes, drag a box around them; "
                        "Enter ends, Escape cancels. Selected: " +
                        std::to_string(selected_.size()));
+  } else if (!reading_.empty()) {
+    status_.SetCaption("Reading " + reading_ + "...");
   } else {
     status_.SetCaption("Ready");
   }

@@ -52,8 +52,12 @@ class DrawWindow {
   const std::string& FullName() const { return fullName_; }
   // Replaces the drawing by the file; a file that cannot be read, or a name
   // the system cannot take whole (wire::FileNameFault), throws Failure and
-  // the drawing shown stays.
-  void Open(const std::string& path);
+  // the drawing shown stays. While the file is read the window paints, its
+  // status line saying so, and a close of it stops the read (Failure; the
+  // window closes after). `showFirst`: the window is shown before the read.
+  void Open(const std::string& path, bool showFirst = false);
+  // Whether a close of the window stopped the last read.
+  bool ClosedWhileReading() const { return closedWhileReading_; }
   // Counts up with every drawing loaded, so that handles on entities of a
   // replaced drawing can be told apart.
   int Generation() const { return generation_; }
@@ -117,6 +121,8 @@ class DrawWindow {
   long layers_ = 0;  // the viewer lists the layers before the entities
   std::string fullName_;
   std::string title_;
+  std::string reading_;  // the file being read, shown in the status line
+  bool closedWhileReading_ = false;
   int generation_ = 0;
   std::map<std::string, int> variables_;
 

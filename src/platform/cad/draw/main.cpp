@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
       failures += std::string(argv[i]) + ": " + f.description + "\n";
     }
   }
+  // The window of a drawing closed while it was read ends the program.
+  if (drawApp.Ending()) return 0;
   if (drawApp.WindowCount() == 0) drawApp.OpenWindow("");
 
   std::string error = lockError;
