@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/viewer/drawing_transfer.h"
+#include "platform/viewer/memory_backing.h"
 #include "platform/viewer/read_process.h"
 #include "platform/viewer/reader_module.h"
 
@@ -48,6 +49,8 @@ class Results {
     if (at == MAP_FAILED) return nullptr;
     data_ = static_cast<char*>(at);
     size_ = size;
+    // Backed in one call, not page by page as the result is written.
+    BackWithMemory(data_, size_);
     return data_;
   }
 
