@@ -5,16 +5,17 @@
 // time by the program, which ends it when a read is past its time.
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,27 +37,33 @@ namespace {
 
 using namespace korvalo::viewer;
 
-// The shared memory, mapped as large as the largest result so far.
+// A result written into the shared memory through the system's own copy,
+// a piece at a time. Written there field by field through a mapping, it took
+// every page of that memory fresh, one by one, which on a virtual machine
+// cost several times the encoding; nor is the whole result made first in
+// memory of this process, which would be as fresh.
 class Results {
  public:
-  char* Room(std::size_t size) {
-    if (size <= size_) return data_;
-    if (data_) ::munmap(data_, size_);
-    data_ = nullptr;
-    size_ = 0;
-    if (::ftruncate(kResultDescriptor, static_cast<off_t>(size)) != 0) return nullptr;
-    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, kResultDescriptor, 0);
-    if (at == MAP_FAILED) return nullptr;
-    data_ = static_cast<char*>(at);
-    size_ = size;
-    // Backed in one call, not page by page as the result is written.
-    BackWithMemory(data_, size_);
-    return data_;
+  // Writes the result; its size, 0 when it cannot be written.
+  std::uint64_t Write(const std::optional<ReadError>& error, const Drawing* d, const std::vector<Layer>* l) {
+    off_t at = 0;
+    const auto write = [&](const char* bytes, std::size_t size) {
+      while (size > 0) {
+        const ssize_t n = ::pwrite(kResultDescriptor, bytes, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+      }
+      return true;
+    };
+    if (!EncodeResult(error, d, l, room_.data(), room_.size(), write)) return 0;
+    return static_cast<std::uint64_t>(at);
   }
 
  private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
+  std::vector<char> room_ = std::vector<char>(std::size_t{1} << 20);
 };
 
 // The most memory a drawing's arrays keep between reads.
@@ -99,10 +106,8 @@ bool Serve(Results& results, Drawing& room) {
   }
   const Drawing* d = !error && mode == kReadDrawingMode ? &drawing : nullptr;
   const std::vector<Layer>* l = !error && mode == kReadLayersMode ? &layers : nullptr;
-  const std::uint64_t size = EncodeResult(error, d, l, nullptr);
-  char* bytes = results.Room(static_cast<std::size_t>(size));
-  if (!bytes) return false;
-  EncodeResult(error, d, l, bytes);
+  const std::uint64_t size = results.Write(error, d, l);
+  if (size == 0) return false;
   if (::send(kRequestDescriptor, &size, sizeof size, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof size)) return false;
   KeepRoom(drawing, room);
   return true;
