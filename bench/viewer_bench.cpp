@@ -28,6 +28,7 @@
 #include "paired_runs.h"
 #include "platform/forms/forms.h"
 #include "platform/viewer/drawing_viewer.h"
+#include "platform/viewer/reader.h"
 
 using namespace korvalo;
 
@@ -112,9 +113,16 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A plat of a few entities, read untimed before the measured read in a
+// process measuring apart: GDAL's driver and the viewer's reader are ready,
+// as in a program that has read a drawing or started its reader at launch.
+const std::string& WarmUpPath() {
+  static const std::string path = WritePlat(8, "warm");
+  return path;
+}
+
 // GDAL alone: open and read every feature with its geometry.
-double GdalReadAll(int entities = kEntities) {
-  const std::string& path = PlatPath(entities);
+double GdalRead(const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   CPLSetThreadLocalConfigOption("DXF_TRANSLATE_ESCAPE_SEQUENCES", "FALSE");
   static const char* const kDrivers[] = {"DXF", nullptr};
@@ -132,19 +140,42 @@ double GdalReadAll(int entities = kEntities) {
   return Seconds(start);
 }
 
+double GdalReadAll(int entities = kEntities) { return GdalRead(PlatPath(entities)); }
+
 struct Viewer {
   forms::Form form{"frmBench"};
   viewer::DrawingViewer control{form, "Dbcocx1"};
   Viewer() { control.Move(0, 0, kWidth * 15, kHeight * 15); }
 };
 
-double OpenAndPaint(int entities = kEntities) {
-  std::string path = PlatPath(entities);
+double OpenAndPaint(std::string path) {
   const auto start = std::chrono::steady_clock::now();
   Viewer v;
   v.control.ViewerLoadFile(path);
   benchmark::DoNotOptimize(v.control.ViewerPicture().pixels.data());
   return Seconds(start);
+}
+
+double OpenAndPaint(int entities = kEntities) { return OpenAndPaint(PlatPath(entities)); }
+
+// The argument that makes this program one side of a fair pair, measured in
+// a process of its own (RunApart): kApart, "gdal" or "viewer", the plat's
+// path and the warm-up drawing's.
+constexpr const char* kApart = "--measure-apart";
+
+// The side's read of the plat in this fresh process, after an untimed read
+// of the warm-up drawing: seconds, -1 for a side not known.
+double MeasureApart(const std::string& side, const std::string& plat, const std::string& warmUp) {
+  if (side == "gdal") {
+    GdalRead(warmUp);
+    return GdalRead(plat);
+  }
+  if (side == "viewer") {
+    viewer::LoadReader();
+    OpenAndPaint(warmUp);
+    return OpenAndPaint(plat);
+  }
+  return -1;
 }
 
 Viewer& Loaded() {
@@ -232,15 +263,29 @@ BENCHMARK(BM_ViewerOpenAndPaint)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 // Paired runs at one size (the argument), in turns which goes first: the
 // medians of each and of the pairs' ratios, and the viewer's time per entity
-// (flat when the open grows linearly).
+// (flat when the open grows linearly). Each run is made in a process of its
+// own: in one process each side found what the other's runs left (the
+// viewer's reader kept warm with the room of the drawing before it already
+// backed, the memory the process took and gave back), and the ratio was
+// not the one a user meets at a program's first open of a drawing. Each
+// process reads a small drawing first, untimed, as a program that has
+// started its reader has.
 void BM_OpenToGdalRatio(benchmark::State& state) {
   const int entities = static_cast<int>(state.range(0));
-  GdalReadAll(entities);  // the file in the page cache for both
+  const std::string& plat = PlatPath(entities);
+  GdalRead(plat);  // the files in the page cache for both
+  GdalRead(WarmUpPath());
+  const auto apart = [&](const char* side) {
+    return korvalo::bench::RunApart({kApart, side, plat, WarmUpPath()});
+  };
   std::vector<double> viewer, gdal, ratios;
   bool viewerFirst = false;
   for (auto _ : state) {
-    const auto [v, g] =
-        korvalo::bench::InTurns(viewerFirst, [&] { return OpenAndPaint(entities); }, [&] { return GdalReadAll(entities); });
+    const auto [v, g] = korvalo::bench::InTurns(viewerFirst, [&] { return apart("viewer"); }, [&] { return apart("gdal"); });
+    if (v < 0 || g < 0) {
+      state.SkipWithError("a measuring process failed");
+      return;
+    }
     viewer.push_back(v);
     gdal.push_back(g);
     ratios.push_back(g > 0 ? v / g : 0);
@@ -286,6 +331,11 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   forms::Application app(argc, argv);
   GDALAllRegister();
+  if (argc == 5 && std::string(argv[1]) == kApart) {
+    const double seconds = MeasureApart(argv[2], argv[3], argv[4]);
+    std::printf("%.9f\n", seconds);
+    return seconds < 0 ? 1 : 0;
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,11 +22,19 @@ static_assert(sizeof(ReadError) == 40, "a ReadError field is not carried to the 
 constexpr std::uint64_t kMagic = 0x4B56524452573031ULL;  // "KVRDRW01"
 enum class Holds : std::uint64_t { Error = 1, Drawing = 2, Layers = 3 };
 
-// Writes into `out`, or only counts the bytes when `out` is null.
+// Writes into `out`, or only counts the bytes when `out` is null; or hands
+// them on in pieces (see EncodeResult).
 class Writer {
  public:
   explicit Writer(char* out) : out_(out) {}
+  Writer(char* room, std::size_t roomBytes, const PieceWriter& write)
+      : out_(room), room_(roomBytes), write_(&write) {}
   std::size_t Size() const { return size_; }
+  // Hands on what the room still holds; false when a piece was refused.
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
   template <class T>
   void Put(T value) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -60,11 +68,38 @@ class Writer {
 
  private:
   void Append(const void* data, std::size_t n) {
-    if (out_ && n > 0) std::memcpy(out_ + size_, data, n);
+    if (write_) {
+      Hand(static_cast<const char*>(data), n);
+    } else if (out_ && n > 0) {
+      std::memcpy(out_ + size_, data, n);
+    }
     size_ += n;
+  }
+  void Hand(const char* data, std::size_t n) {
+    if (held_ + n <= room_) {
+      std::memcpy(out_ + held_, data, n);
+      held_ += n;
+      return;
+    }
+    Flush();
+    if (n >= room_) {
+      // A long run goes on from where it stands, not copied first.
+      ok_ = ok_ && (*write_)(data, n);
+      return;
+    }
+    std::memcpy(out_, data, n);
+    held_ = n;
+  }
+  void Flush() {
+    if (held_ > 0) ok_ = ok_ && (*write_)(out_, held_);
+    held_ = 0;
   }
   char* out_;
   std::size_t size_ = 0;
+  std::size_t room_ = 0;  // when handing on: the room's size
+  std::size_t held_ = 0;  // and what it holds
+  const PieceWriter* write_ = nullptr;
+  bool ok_ = true;
 };
 
 // The doubles stored at a run of bytes, whatever its alignment: an array is
@@ -260,6 +295,14 @@ std::size_t EncodeResult(const std::optional<ReadError>& error, const Drawing* d
   Writer w(out);
   Encode(error, drawing, layers, w);
   return w.Size();
+}
+
+bool EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
+                  char* room, std::size_t roomBytes, const PieceWriter& write) {
+  if (!room || roomBytes == 0) return false;
+  Writer w(room, roomBytes, write);
+  Encode(error, drawing, layers, w);
+  return w.Finish();
 }
 
 void EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,

@@ -4,6 +4,8 @@
 // program's: a drawing, a layer list or a refusal, every field of each.
 // Standard C++ only.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,13 @@ struct ReadResult {
 // only counts them (for room to be made first).
 std::size_t EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing,
                          const std::vector<Layer>* layers, char* out);
+// The same handed to `write` in order, in pieces: the fields gathered in
+// `room` (of `roomBytes`), a run longer than the room (the points) as it
+// stands in the drawing; false when `write` refused a piece or there is no
+// room.
+using PieceWriter = std::function<bool(const char* bytes, std::size_t size)>;
+bool EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
+                  char* room, std::size_t roomBytes, const PieceWriter& write);
 // The same appended to a string.
 void EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
                   std::string& out);

@@ -322,6 +322,9 @@ DxfScan ScanDxf(std::string_view whole) {
     record.Reset();
   };
   bool any = false;
+  bool entitiesSection = false;  // an ENTITIES section was opened
+  long endLine = 0;              // the line of the end mark
+  bool endInSection = false;     // the end mark stands in a section not ended
   while (pairs.Next(code, value)) {
     any = true;
     if (value.size() > kLongestValue) CutLongValue(value, base, scan.edits);
@@ -332,6 +335,7 @@ DxfScan ScanDxf(std::string_view whole) {
                 : DxfPairs::SameWord(word, "BLOCKS")   ? Section::Blocks
                 : DxfPairs::SameWord(word, "ENTITIES") ? Section::Entities
                                                        : Section::Other;
+      entitiesSection = entitiesSection || section == Section::Entities;
       continue;
     }
     if ((section == Section::Blocks || section == Section::Entities) && IsCoordinate(code) && !IsNumber(value))
@@ -356,6 +360,8 @@ DxfScan ScanDxf(std::string_view whole) {
       }
       if (DxfPairs::SameWord(word, "EOF")) {
         scan.whole = true;
+        endLine = pairs.LinesRead();
+        endInSection = section != Section::None;
         break;
       }
       if (DxfPairs::SameWord(word, "SECTION")) {
@@ -437,7 +443,19 @@ DxfScan ScanDxf(std::string_view whole) {
   if (pairs.Bad()) {
     scan.whole = false;
     scan.damagedLine = pairs.BadLine();
+  } else if (scan.whole && (!entitiesSection || endInSection)) {
+    // A drawing holds an ENTITIES section, and every section ends before
+    // the end mark: without one GDAL reads on past the end mark looking for
+    // it, and in a section not ended it reads the end mark as one more
+    // record of the section.
+    scan.whole = false;
+    scan.damagedLine = endLine;
   }
+  // A last line ended by CR alone is ended by CR LF, the same line end to
+  // every reader: GDAL's reader, which reads on past the end mark of some
+  // damaged files, does not come back from the end of a file after a lone
+  // CR, and fails at once after CR LF.
+  if (!whole.empty() && whole.back() == '\r') scan.edits.push_back({whole.size(), 0, "\n"});
   const Totals totals = Expansion(blocks).Of(top);
   scan.entities = totals.entities;
   scan.points = totals.points;

@@ -29,7 +29,9 @@ struct DxfScan {
   // Every pair read and the end-of-file mark ("0" "EOF") reached.
   bool whole = false;
   // Where the pairs stopped reading when the file is not whole: the 1-based
-  // line, 0 when the content simply ended early.
+  // line, 0 when the content simply ended early; the end mark's line when
+  // no ENTITIES section comes before it (no drawing reads without one) or
+  // it stands in a section not ended.
   long damagedLine = 0;
   std::string version;   // $ACADVER ("AC1032"), "" when not given
   std::string codepage;  // $DWGCODEPAGE ("ANSI_1252"), "" when not given
@@ -55,7 +57,10 @@ struct DxfScan {
   //   their SEQEND, which GDAL reads on through every entity after them: a
   //   SEQEND record put in (two lines, the only edit that adds lines; a
   //   line number GDAL reports is one of the edited content) before the
-  //   first record that is not one of them, where drawing programs end them.
+  //   first record that is not one of them, where drawing programs end them;
+  // - a last line ended by CR alone: ended by CR LF (a line end put in after
+  //   the file's last byte, no line added), as no reader of GDAL's comes
+  //   back from a file ending in a lone CR that it reads past.
   std::vector<DxfLineEdit> edits;
 };
 

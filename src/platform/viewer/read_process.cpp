@@ -276,7 +276,7 @@ class ReaderProcess {
     const auto whole = static_cast<std::size_t>(st.st_size);
     if (whole != mappedSize_) {
       Unmap();
-      void* at = ::mmap(nullptr, whole, PROT_READ, MAP_SHARED, shared_, 0);
+      void* at = ::mmap(nullptr, whole, PROT_READ, MAP_SHARED | MAP_POPULATE, shared_, 0);
       if (at == MAP_FAILED) return nullptr;
       mapped_ = static_cast<const char*>(at);
       mappedSize_ = whole;

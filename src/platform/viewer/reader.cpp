@@ -136,8 +136,11 @@ class FillAhead {
       end_ = data + v.capacity() * sizeof(T);
       ready_ = data + v.size() * sizeof(T);
     }
+    // Past the room reserved nothing is backed (the vector grows on its
+    // own; with no room reserved there is no array to point into).
+    if (count > v.capacity()) return;
     const char* const need = data + count * sizeof(T);
-    if (count > v.capacity() || need <= ready_) return;
+    if (need <= ready_) return;
     constexpr std::size_t kStretch = std::size_t{4} << 20;
     const char* const to = static_cast<std::size_t>(end_ - need) > kStretch ? need + kStretch : end_;
     BackWithMemory(ready_, static_cast<std::size_t>(to - ready_));
@@ -164,6 +167,14 @@ struct Ahead {
 bool DwgVersionFirst(std::string_view content) {
   return content.size() >= 6 && content.compare(0, 2, "AC") == 0 &&
          std::all_of(content.begin() + 2, content.begin() + 6, [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+// Whether the content starts as a DGN v7 file does: a design file's or a
+// cell library's header.
+bool DgnHeaderFirst(std::string_view content) {
+  const auto byte = [&](std::size_t i) { return i < content.size() ? static_cast<unsigned char>(content[i]) : 0u; };
+  return ((byte(0) == 0x08 || byte(0) == 0xC8) && byte(1) == 0x09 && byte(2) == 0xFE && byte(3) == 0x02) ||
+         (byte(0) == 0x08 && byte(1) == 0x05 && byte(2) == 0x17 && byte(3) == 0x00);
 }
 
 // An open file, closed with the object.
@@ -243,13 +254,18 @@ std::optional<ReadError> ReadFile(const std::string& path, std::string& content)
 // binary DXF. Every other file is looked through as DXF text before GDAL
 // sees it, since GDAL takes any file with "SECTION" near its start for a DXF.
 bool OtherFormat(const std::string& head) {
-  const auto byte = [&](std::size_t i) { return i < head.size() ? static_cast<unsigned char>(head[i]) : 0u; };
-  const bool dwg = DwgVersionFirst(head);
-  const bool dgn = ((byte(0) == 0x08 || byte(0) == 0xC8) && byte(1) == 0x09 && byte(2) == 0xFE && byte(3) == 0x02) ||
-                   (byte(0) == 0x08 && byte(1) == 0x05 && byte(2) == 0x17 && byte(3) == 0x00);
   static const std::string kBinaryDxf("AutoCAD Binary DXF\r\n\x1a\0", 22);
   const bool binaryDxf = head.rfind(kBinaryDxf, 0) == 0;
-  return dwg || dgn || binaryDxf;
+  return DwgVersionFirst(head) || DgnHeaderFirst(head) || binaryDxf;
+}
+
+// The format a file's first bytes name, for a file GDAL does not read as
+// DXF text (`scan`: it was looked through as DXF): a DWG or a DGN, else None.
+DrawingFormat StartsAs(std::string_view content, const std::optional<DxfScan>& scan) {
+  if (scan) return DrawingFormat::None;
+  if (DwgVersionFirst(content)) return DrawingFormat::Dwg;
+  if (DgnHeaderFirst(content)) return DrawingFormat::Dgn;
+  return DrawingFormat::None;
 }
 
 // The bytes read as a file of GDAL's in-memory file system, named like the
@@ -279,26 +295,28 @@ class MemoryFile {
   std::string name_;
 };
 
-// GDAL's message in the user's words: without the source file and line of
-// GDAL's own that its DXF reader puts first ("./ogr/.../ogrdxflayer.cpp,
-// 3124: "), a line of the file told as where it is damaged ("error at line
-// 18 of FILE" says "damaged at line 18"; the file is named once, by the
-// caller), the memory file named by the file's name.
-std::string PlainReason(std::string message, const MemoryFile& file, const std::string& path) {
-  for (const std::string_view source : {".cpp, ", ".c, ", ".h, "}) {
-    for (std::size_t at = message.find(source); at != std::string::npos; at = message.find(source, at + 1)) {
-      std::size_t end = at + source.size();
-      while (end < message.size() && message[end] >= '0' && message[end] <= '9') ++end;
-      if (end == at + source.size() || message.compare(end, 2, ": ") != 0) continue;
-      std::size_t begin = at;
-      while (begin > 0 && message[begin - 1] != ' ' && message[begin - 1] != '\n') --begin;
-      message.erase(begin, end + 2 - begin);
-      at = begin;
-      if (at >= message.size()) break;
-    }
+// A refusal of a file GDAL found damaged, in the user's words: the line
+// where GDAL names one ("... error at line 18 of FILE" says "damaged at
+// line 18"), else the format's own words. GDAL's wording (its source files,
+// its internal checks such as "(psDGN->dimension != 3)") is never shown: it
+// means nothing to the user. `opened`: GDAL opened the file and failed
+// while reading its entities, so that part of it was read.
+std::optional<ReadError> Damaged(DrawingFormat format, std::string_view message, bool opened,
+                                 const std::string& path) {
+  const std::string_view state = opened ? "is damaged and could not be read whole" : "is damaged and cannot be read";
+  switch (format) {
+    case DrawingFormat::Dwg:
+      return Fail(kErrBadFileFormat, "The AutoCAD 2000 drawing (DWG) " + std::string(state) + ": " + path);
+    case DrawingFormat::Dgn:
+      return Fail(kErrBadFileFormat, "The DGN drawing " + std::string(state) + ": " + path);
+    case DrawingFormat::Dxf:
+    case DrawingFormat::None:
+      break;
   }
-  if (const long line = ErrorLine(message); line > 0) return "damaged at line " + std::to_string(line);
-  return file.Told(std::move(message), std::filesystem::path(path).filename().string());
+  if (const long line = ErrorLine(message); line > 0)
+    return Fail(kErrBadFileFormat, std::string(opened ? "The drawing could not be read whole" : "The drawing could not be read") +
+                                       " (damaged at line " + std::to_string(line) + "): " + path);
+  return Fail(kErrBadFileFormat, "The drawing " + std::string(state) + ": " + path);
 }
 
 // Whether GDAL will read the file as DXF. Whatever its first bytes (a
@@ -311,20 +329,21 @@ bool GdalReadsAsDxf(const MemoryFile& file) {
   return name && std::strcmp(name, "DXF") == 0;
 }
 
-// Opens the file with GDAL. `dwg`: the file starts as an AutoCAD 2000
-// drawing and GDAL does not read it as DXF.
+// Opens the file with GDAL. `startsAs`: the format the file's first bytes
+// name when GDAL does not read it as DXF (an AutoCAD 2000 drawing, a DGN
+// design file), else None.
 std::optional<ReadError> Open(const std::string& path, const MemoryFile& file, GdalSession& session, Dataset& ds,
-                              DrawingFormat& format, bool dwg) {
+                              DrawingFormat& format, DrawingFormat startsAs) {
   static const char* const kDrivers[] = {"DXF", "CAD", "DGN", nullptr};
   ds.reset(GDALOpenEx(file.Name().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, kDrivers, nullptr, nullptr));
   if (!ds) {
-    // A file that begins as an AutoCAD 2000 drawing and does not open is
-    // one damaged (cut off, bytes changed), whatever GDAL's reader says.
-    if (dwg)
-      return Fail(kErrBadFileFormat, "The AutoCAD 2000 drawing (DWG) is damaged and cannot be read: " + path);
-    const std::string why = PlainReason(session.messages.error, file, path);
-    if (why.empty()) return Fail(kErrBadFileFormat, "Not a DXF, DWG or DGN drawing: " + path);
-    return Fail(kErrBadFileFormat, "The drawing could not be read (" + why + "): " + path);
+    // A file that begins as a DWG or DGN drawing and does not open is one
+    // damaged (cut off, bytes changed), whatever GDAL's reader says; any
+    // other file is damaged when GDAL took it for a drawing and said why
+    // it could not read it.
+    if (startsAs == DrawingFormat::None && session.messages.error.empty())
+      return Fail(kErrBadFileFormat, "Not a DXF, DWG or DGN drawing: " + path);
+    return Damaged(startsAs, session.messages.error, false, path);
   }
   const char* driver = GDALGetDriverShortName(GDALGetDatasetDriver(ds.get()));
   const std::string_view name = driver ? driver : "";
@@ -415,16 +434,20 @@ void CountLeftOut(Drawing& d, const std::string& kind, long count = 1) {
   d.leftOutKindCounts.push_back(count);
 }
 
-// The kinds of the DXF entities GDAL's errors at the given lines left out,
-// one for each entity. An entity is a record of the BLOCKS or ENTITIES
+// The DXF entities GDAL's errors at the given lines name, one for each
+// entity: its kind and its handle ("" where it has none). An entity is a record of the BLOCKS or ENTITIES
 // section with its parts (a POLYLINE's VERTEX records, an INSERT's ATTRIB
 // records, their SEQEND); a line within it is its own. A line of a record's
 // first pair ("0" and its type) is where the reading of the entity before
 // ran on into that record: the entity before is left out, and so is the
 // record when it is an entity (GDAL has taken its start); what is no entity
 // there (ENDSEC, ENDBLK, EOF) is not counted. Lines outside every entity
-// give one "".
-std::vector<std::string> DxfEntitiesAtLines(std::string_view content, std::vector<long> lines) {
+// give one of kind "".
+struct NamedEntity {
+  std::string kind;
+  std::string handle;
+};
+std::vector<NamedEntity> DxfEntitiesAtLines(std::string_view content, std::vector<long> lines) {
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
   if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.remove_prefix(3);
@@ -434,6 +457,7 @@ std::vector<std::string> DxfEntitiesAtLines(std::string_view content, std::vecto
   struct Record {
     long line = 0;  // of its "0" group; 0 for none
     std::string kind;
+    std::string handle;  // its first group 5
   };
   Record entity;  // the entity being read
   std::vector<Record> named;
@@ -453,6 +477,11 @@ std::vector<std::string> DxfEntitiesAtLines(std::string_view content, std::vecto
       entitySection = DxfPairs::SameWord(word, "BLOCKS") || DxfPairs::SameWord(word, "ENTITIES");
       continue;
     }
+    if (code == 5 && entity.line != 0 && entity.handle.empty()) {
+      // Named before its handle was read: the entity named is this one.
+      entity.handle = std::string(word);
+      if (!named.empty() && named.back().line == entity.line) named.back().handle = entity.handle;
+    }
     if (code != 0) continue;
     const bool ranInto = next < lines.size() && lines[next] <= codeLine + 1;
     while (next < lines.size() && lines[next] <= codeLine + 1) ++next;
@@ -469,13 +498,14 @@ std::vector<std::string> DxfEntitiesAtLines(std::string_view content, std::vecto
     if (ranInto && entity.line != 0) name();
     entity.line = codeLine;
     entity.kind = std::string(word);
+    entity.handle.clear();
     for (char& c : entity.kind) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (ranInto) name();
   }
   for (; next < lines.size(); ++next) name();
-  std::vector<std::string> kinds;
-  for (Record& r : named) kinds.push_back(std::move(r.kind));
-  return kinds;
+  std::vector<NamedEntity> entities;
+  for (Record& r : named) entities.push_back({std::move(r.kind), std::move(r.handle)});
+  return entities;
 }
 
 EntityKind DwgKind(std::string_view type) {
@@ -931,7 +961,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  if (auto error = Open(path, file, session, ds, d.format, !scan && DwgVersionFirst(content))) return error;
+  if (auto error = Open(path, file, session, ds, d.format, StartsAs(content, scan))) return error;
   const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   // From here on an error means the drawing was not read whole.
   session.messages.error.clear();
@@ -982,19 +1012,26 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // entity it could not shape (a spline of fit points only), which is left
   // out as GDAL leaves it.
   if (!session.messages.error.empty()) {
-    if (!dxfText && d.format == DrawingFormat::Dwg)
-      return Fail(kErrBadFileFormat, "The AutoCAD 2000 drawing (DWG) is damaged and could not be read whole: " + path);
-    if (!dxfText)
-      return Fail(kErrBadFileFormat, "The drawing could not be read whole (" +
-                                         PlainReason(session.messages.error, file, path) + "): " + path);
+    if (!dxfText) return Damaged(d.format, session.messages.error, true, path);
     session.messages.warnings.insert(session.messages.warnings.begin(),
                                      std::to_string(session.messages.errors) +
                                          " entities could not be shaped and were left out (" +
                                          file.Told(session.messages.error, path) + ")");
-    // Told to the user by kind, where GDAL's message names the line.
-    const std::vector<std::string> kinds = DxfEntitiesAtLines(content, session.messages.errorLines);
-    d.notShaped = std::max<long>(session.messages.errors > 0 ? 1 : 0, static_cast<long>(kinds.size()));
-    for (const std::string& kind : kinds) CountLeftOut(d, kind.empty() ? std::string("OTHER") : kind);
+    // Told to the user by kind, where GDAL's message names the line. An
+    // entity GDAL complained of but gave whole (a hatch declaring more
+    // boundaries than it has, its boundary drawn) was not left out.
+    std::set<std::string_view> drawn;
+    for (const Entity& e : d.entities)
+      if (!e.handle.empty() && e.pointCount > 0) drawn.insert(e.handle);
+    long notShaped = 0;
+    for (const NamedEntity& e : DxfEntitiesAtLines(content, session.messages.errorLines)) {
+      if (!e.handle.empty() && drawn.count(e.handle) > 0) continue;
+      CountLeftOut(d, e.kind.empty() ? std::string("OTHER") : e.kind);
+      ++notShaped;
+    }
+    // An error that names no line tells no entity: one was left out.
+    if (session.messages.errorLines.empty()) notShaped = std::max(notShaped, 1L);
+    d.notShaped = notShaped;
   }
   d.blocksLeftOut = session.messages.blockRecursion;
   for (std::string& warning : session.messages.warnings) d.warnings.push_back(file.Told(std::move(warning), path));
@@ -1008,13 +1045,18 @@ std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>&
     std::string content;
     if (auto error = ReadFile(path, content)) return error;
     GdalSession session;
-    const MemoryFile file(path, content);
     std::optional<DxfScan> scan;
     std::string encoding;
-    if (auto error = LookThrough(path, content, file, session, scan, encoding)) return error;
+    {
+      const MemoryFile probe(path, content);
+      if (auto error = LookThrough(path, content, probe, session, scan, encoding)) return error;
+    }
+    // GDAL opens what it would read.
+    if (scan && !scan->edits.empty()) content = EditedDxf(content, scan->edits);
+    const MemoryFile file(path, content);
     Dataset ds;
     DrawingFormat format = DrawingFormat::None;
-    if (auto error = Open(path, file, session, ds, format, !scan && DwgVersionFirst(content))) return error;
+    if (auto error = Open(path, file, session, ds, format, StartsAs(content, scan))) return error;
     if (format == DrawingFormat::Dxf) {
       if (const auto table = ReadDxfLayerTable(content, DxfNameDecoder(encoding))) {
         out.clear();

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdint>
@@ -26,6 +26,7 @@
 #include "platform/viewer/drawing.h"
 #include "platform/viewer/drawing_transfer.h"
 #include "platform/viewer/layer_table.h"
+#include "platform/viewer/memory_backing.h"
 #include "platform/viewer/read_process.h"
 #include "platform/viewer/reader_module.h"
 
@@ -41,27 +42,37 @@ namespace {
 
 using namespace korvalo::viewer;
 
-// The shared memory, mapped as large as the largest result so far.
+// A result written into the shared memory through the system's own copy,
+// a piece at a time. Written there field by field through a mapping, it took
+// every page of that memory fresh, one by one, which on a virtual machine
+// cost several times the encoding; nor is the whole result made first in
+// memory of this process, which would be as fresh.
 class Results {
  public:
-  // `fit`: made exactly as large, the memory of a larger result given back
-  // (before the result is written: the program maps it anew at its size).
-  char* Room(std::size_t size, bool fit = false) {
-    if (size <= size_ && !(fit && size < size_)) return data_;
-    if (data_) ::munmap(data_, size_);
-    data_ = nullptr;
-    size_ = 0;
-    if (::ftruncate(kResultDescriptor, static_cast<off_t>(size)) != 0) return nullptr;
-    void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, kResultDescriptor, 0);
-    if (at == MAP_FAILED) return nullptr;
-    data_ = static_cast<char*>(at);
-    size_ = size;
-    return data_;
+  // Writes the result; its size, 0 when it cannot be written. `fit`: the
+  // memory is then made exactly as large, that of a larger result before
+  // it given back.
+  std::uint64_t Write(const std::optional<ReadError>& error, const Drawing* d, const std::vector<Layer>* l,
+                      bool fit = false) {
+    off_t at = 0;
+    const auto write = [&](const char* bytes, std::size_t size) {
+      while (size > 0) {
+        const ssize_t n = ::pwrite(kResultDescriptor, bytes, size, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        at += n;
+      }
+      return true;
+    };
+    if (!EncodeResult(error, d, l, room_.data(), room_.size(), write)) return 0;
+    if (fit && ::ftruncate(kResultDescriptor, at) != 0) return 0;
+    return static_cast<std::uint64_t>(at);
   }
 
  private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
+  std::vector<char> room_ = std::vector<char>(std::size_t{1} << 20);
 };
 
 // The most memory a drawing's arrays keep between reads.
@@ -151,10 +162,8 @@ bool Serve(Results& results, Drawing& room) {
   }
   const Drawing* d = !error && mode == kReadDrawingMode ? &drawing : nullptr;
   const std::vector<Layer>* l = !error && mode == kReadLayersMode ? &layers : nullptr;
-  const std::uint64_t size = EncodeResult(error, d, l, nullptr);
-  char* bytes = results.Room(static_cast<std::size_t>(size), error.has_value());
-  if (!bytes) return false;
-  EncodeResult(error, d, l, bytes);
+  const std::uint64_t size = results.Write(error, d, l, error.has_value());
+  if (size == 0) return false;
   if (error) {
     drawing = Drawing{};
     layers = std::vector<Layer>{};

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/viewer/drawing_files.h"
 #include "platform/viewer/drawing_transfer.h"
@@ -364,10 +367,8 @@ TEST(BoundedRead, TheTimeGrowsWithTheFile) {
   EXPECT_GE(ReadSeconds(30'000'000), 60.0);
 }
 
-// Every field of a drawing comes back from the reader's process as it was
-// read (the transfer also fails to build when a field is added and not
-// carried).
-TEST(BoundedRead, EveryFieldIsCarried) {
+// A drawing with every field set, none to its default.
+Drawing EveryFieldSet() {
   Drawing d;
   d.format = DrawingFormat::Dgn;
   d.layers = {{"0", 7, kLayerShown}, {"Lot Lines", 3, kLayerFrozen}};
@@ -401,6 +402,15 @@ TEST(BoundedRead, EveryFieldIsCarried) {
   d.notShaped = 4;
   d.leftOutKinds = {"LINE", "SPLINE"};
   d.leftOutKindCounts = {2, 5};
+  return d;
+}
+
+// Every field of a drawing comes back from the reader's process as it was
+// read (the transfer also fails to build when a field is added and not
+// carried).
+TEST(BoundedRead, EveryFieldIsCarried) {
+  const Drawing d = EveryFieldSet();
+  const Entity& e = d.entities[1];
   std::string bytes;
   EncodeResult(std::nullopt, &d, nullptr, bytes);
   ReadResult back;
@@ -454,6 +464,55 @@ TEST(BoundedRead, EveryFieldIsCarried) {
   for (std::size_t cut = 0; cut < bytes.size(); cut += 7) {
     ReadResult part;
     EXPECT_FALSE(DecodeResult(std::string_view(bytes).substr(0, cut), part)) << cut;
+  }
+}
+
+// The reader hands its result on in pieces of the room it keeps: whatever
+// the room, the pieces make the same bytes, and a piece refused fails it.
+TEST(BoundedRead, AResultInPiecesIsTheSameBytes) {
+  Drawing d = EveryFieldSet();
+  d.texts.push_back(std::string(300, 'N'));  // longer than most rooms below
+  for (int k = 0; k < 1000; ++k) {
+    d.xs.push_back(k * 0.5);
+    d.ys.push_back(-k * 0.25);
+  }
+  const std::vector<Layer> layers = d.layers;
+  const ReadError refusal{kErrBadFileFormat, "The drawing could not be read whole: a.dxf"};
+  struct Case {
+    const char* label;
+    std::optional<ReadError> error;
+    const Drawing* drawing;
+    const std::vector<Layer>* layers;
+  };
+  const Case cases[] = {
+      {"drawing", std::nullopt, &d, nullptr},
+      {"layers", std::nullopt, nullptr, &layers},
+      {"refusal", refusal, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string whole;
+    EncodeResult(c.error, c.drawing, c.layers, whole);
+    for (const std::size_t roomBytes : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{100},
+                                        std::size_t{4096}, std::size_t{1} << 20}) {
+      std::vector<char> room(roomBytes);
+      std::string pieces;
+      std::size_t count = 0;
+      const bool written = EncodeResult(c.error, c.drawing, c.layers, room.data(), room.size(),
+                                        [&](const char* bytes, std::size_t size) {
+                                          pieces.append(bytes, size);
+                                          ++count;
+                                          return size > 0;
+                                        });
+      EXPECT_TRUE(written) << c.label << " " << roomBytes;
+      EXPECT_EQ(pieces, whole) << c.label << " " << roomBytes;
+      // Refused at its last piece, or at its first: told, whichever it is.
+      for (const std::size_t refused : {count, std::size_t{1}}) {
+        std::size_t seen = 0;
+        EXPECT_FALSE(EncodeResult(c.error, c.drawing, c.layers, room.data(), room.size(),
+                                  [&](const char*, std::size_t) { return ++seen != refused; }))
+            << c.label << " " << roomBytes << " refused at " << refused;
+      }
+    }
   }
 }
 

@@ -324,6 +324,20 @@ TEST_F(Pixels, FillsInTheirColoursAndFarEntitiesLeftOut) {
       << viewer.ViewerLoadNotice();
 }
 
+// A solid hatch that declares two boundaries and gives one, which GDAL
+// complains of but draws: the triangle is filled and the line below it
+// drawn, and no notice says anything was left out.
+TEST_F(Pixels, AHatchDrawnIsNotToldAsLeftOut) {
+  WriteFile(platPath, Slurp(Fixture("hatch_triangle.dxf")));
+  LoadPlat();
+  viewer.ViewerSetBackColor(255, 255, 255);
+  viewer.ViewerZoom(100);
+  EXPECT_TRUE(Shows(50, 30, 0x0000FF)) << "the triangle is filled";
+  EXPECT_TRUE(Shows(50, -10, 0xFF0000)) << "the line after it is drawn";
+  EXPECT_EQ(viewer.ViewerEntityCount(), 1 + 2);
+  EXPECT_EQ(viewer.ViewerLoadNotice(), "");
+}
+
 TEST_F(Pixels, HighlightsStandOutOnEveryBackColourUntilRecoloured) {
   LoadPlat();
   viewer.ViewerSelectEntity(kTop);

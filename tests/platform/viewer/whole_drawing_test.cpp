@@ -154,17 +154,22 @@ TEST(WholeDrawing, TheLeftOutNoticeCountsEntitiesOnly) {
     const char* label;
     Pairs entities;
     const char* notice;
+    const char* eol = "\n";
   };
   const Case cases[] = {
       {"last", Join({Lines(0, 1), hatch}),
        "1 entity of this drawing could not be drawn and was left out.\nLeft out: 1 HATCH."},
       {"in the middle", Join({Lines(0, 1), hatch, Lines(10, 5)}),
        "2 entities of this drawing could not be drawn and were left out.\nLeft out: 1 HATCH, 1 LINE."},
+      // Read on past the end mark to the file's last byte, a lone CR.
+      {"last, lines ended by CR", Join({Lines(0, 1), hatch}),
+       "1 entity of this drawing could not be drawn and was left out.\nLeft out: 1 HATCH.", "\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempFolder dir;
-    WriteFile(dir.File("hatch.dxf"), DxfText(Join({Header("AC1015"), Section("ENTITIES", c.entities)})) + Eof());
+    WriteFile(dir.File("hatch.dxf"),
+              DxfText(Join({Header("AC1015"), Section("ENTITIES", c.entities)}), c.eol) + Eof(c.eol));
     Drawing d;
     const auto error = ReadDrawing(dir.File("hatch.dxf"), d);
     ASSERT_FALSE(error) << error->description;
@@ -216,6 +221,57 @@ TEST(WholeDrawing, EveryRefusalNamesItsTrueCause) {
       EXPECT_THAT(ReadReason(*error, path), Not(HasSubstr(c.file)));
       for (const char* word : {"libopencad", "ACAD1015", ".cpp", "Supported formats", "/vsimem"})
         EXPECT_THAT(error->description, Not(HasSubstr(word)));
+    }
+  }
+}
+
+// Damaged drawings of every format are refused, each at once and in plain
+// words: a DGN whose bytes were changed by what it is, never by the
+// library's internal checks; a DXF whose last line ends in a lone CR (on
+// which the library's reader, reading on past the end mark, never came
+// back) as damaged where it is, as the same bytes ending in LF are.
+TEST(WholeDrawing, DamagedDrawingsAreToldInPlainWords) {
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"dgn_vertex_count_damaged.dgn", "The DGN drawing is damaged and could not be read whole"},
+      {"dgn_link_damaged.dgn", "The DGN drawing is damaged and could not be read whole"},
+      {"dgn_header_cut.dgn", "The DGN drawing is damaged and cannot be read"},
+      {"header_only_cr_end.dxf", "The drawing could not be read whole (damaged at line 8)"},
+      {"entities_not_ended_cr_end.dxf", "The drawing could not be read whole (damaged at line 28)"},
+      {"blocks_not_ended_cr_end.dxf", "The drawing could not be read whole (damaged at line 26)"},
+      {"table_not_ended_cr_end.dxf", "The drawing could not be read (damaged at line "},
+  };
+  // Parentheses hold a place in the file and nothing else.
+  const auto plain = [](const std::string& reason) {
+    for (std::size_t open = reason.find('('); open != std::string::npos; open = reason.find('(', open + 1)) {
+      const std::size_t close = reason.find(')', open);
+      if (close == std::string::npos) return false;
+      const std::string inside = reason.substr(open + 1, close - open - 1);
+      if (inside.rfind("damaged at line ", 0) != 0 ||
+          inside.find_first_not_of("0123456789", 16) != std::string::npos)
+        return false;
+    }
+    return true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    TempFolder dir;
+    const std::string path = dir.File(c.file);
+    WriteFile(path, Slurp(Fixture(c.file)));
+    for (int layers = 0; layers <= 1; ++layers) {
+      Drawing d;
+      std::vector<Layer> table;
+      const auto error = layers ? ReadLayers(path, table) : ReadDrawing(path, d);
+      ASSERT_TRUE(error);
+      EXPECT_EQ(error->number, kErrBadFileFormat) << error->description;
+      const std::string reason = ReadReason(*error, path);
+      EXPECT_THAT(reason, HasSubstr(c.says));
+      EXPECT_TRUE(plain(reason)) << reason;
+      for (const char* word : {"->", "<", ">", "!=", "==", "psDGN", "nLink", "count", "/vsimem"})
+        EXPECT_THAT(reason, Not(HasSubstr(word)));
     }
   }
 }
