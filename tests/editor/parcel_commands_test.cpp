@@ -693,7 +693,9 @@ TEST_F(ParcelEditorTest, TheFirstSaveKeepsTheJointsAcceptedAsNotTangent) {
     }
     editor->txtParcel.SetText("Curve");
     SetLine(0, "N0dE", "100");
-    SetArc(1, "N12dE", "34.91", "34.73", "100", 0);
+    // The lot runs counter-clockwise: its "-" arc bends into it and leaves
+    // the line before it 2 degrees off tangent.
+    SetArc(1, "N12dE", "34.91", "34.73", "100", 1);
     SetLine(2, "S90dW", "10");
     editor->SetEditing(true);
     boxes.clear();

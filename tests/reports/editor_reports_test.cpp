@@ -206,8 +206,10 @@ TEST_F(EditorReportsTest, AJointAcceptedAsNotTangentOnTheFirstSaveIsMarkedInTheF
   realEditor->txtBearingLine(0).SetText(Deg("N0dE"));
   realEditor->txtDistanceLine(0).SetText("100");
   realEditor->ToggleLineCurve(1);
-  realEditor->chksign(2).SetValue(forms::vbChecked);
-  realEditor->chksign(3).SetValue(forms::vbUnchecked);
+  // The lot runs counter-clockwise: its "-" arc bends into it and leaves the
+  // line before it 2 degrees off tangent.
+  realEditor->chksign(2).SetValue(forms::vbUnchecked);
+  realEditor->chksign(3).SetValue(forms::vbChecked);
   realEditor->txtBearingArc(1).SetText(Deg("N12dE"));
   realEditor->txtArc(1).SetText("34.91");
   realEditor->txtChord(1).SetText("34.73");
