@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
@@ -404,10 +406,17 @@ TEST_F(ViewerWindowTest, WhileADrawingIsReadTheFrameSaysSo) {
   const std::string large = folder.File("large.dxf");
   WriteFile(large, text + "0\nENDSEC\n" + Eof());
   main->SetCaption("Korvalo Main - Lots");
-  std::string during;
-  QTimer::singleShot(400, [&] { during = main->Caption(); });
+  // Every caption seen while the program's timers run: the read is shown
+  // some time after it starts, which a slow build reaches later.
+  std::vector<std::string> during;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (during.empty() || during.back() != main->Caption()) during.push_back(main->Caption());
+  });
+  watch.start(20);
   EXPECT_EQ(Load(large), 0);
-  EXPECT_EQ(during, "Korvalo Main - Lots - Reading the drawing large.dxf...");
+  watch.stop();
+  EXPECT_THAT(during, ::testing::Contains("Korvalo Main - Lots - Reading the drawing large.dxf..."));
   EXPECT_EQ(main->Caption(), "Korvalo Main - Lots");
   EXPECT_TRUE(View().Dbcocx1.ViewerDrawingOpen());
 }
