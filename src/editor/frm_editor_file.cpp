@@ -33,13 +33,6 @@ constexpr const char* kRecentMenuFailed =
 // The title bar names the open project, whatever the recent list could keep.
 std::string OpenProjectTitle() { return "Korvalo - " + ProjectPathCaption(Program().ProjectPath); }
 
-// A Help item's page, mail or video: the window makes way (minimised) for
-// what the desktop opened; when the desktop opened nothing the user has been
-// told what, and the window stays as it was.
-void HandOverMinimised(Form& window, const shell::ShellRequest& request) {
-  if (windows::OpenOnDesktop(request)) window.SetWindowState(vbMinimized);
-}
-
 }  // namespace
 
 // What the new-project dialog asks of this window.
@@ -258,11 +251,11 @@ void FrmEditor::mnuHelp_Click() {
 }
 
 void FrmEditor::mnuVideoQuick_Click() {
-  HandOverMinimised(*this, {FileBesideProgram(windows::kQuickVideo), shell::SW_SHOWNORMAL});
+  windows::HandOverMinimised(*this, {FileBesideProgram(windows::kQuickVideo), shell::SW_SHOWNORMAL});
 }
 
 void FrmEditor::mnuVideoConfg_Click() {
-  HandOverMinimised(*this, {FileBesideProgram(windows::kConfigurationVideo), shell::SW_SHOWNORMAL});
+  windows::HandOverMinimised(*this, {FileBesideProgram(windows::kConfigurationVideo), shell::SW_SHOWNORMAL});
 }
 
 void FrmEditor::mnuAbout_Click() {
@@ -280,19 +273,19 @@ void FrmEditor::mnuAbout_Click() {
 }
 
 void FrmEditor::mnuFAQ_Click() {
-  HandOverMinimised(*this, shell::FaqPage());
+  windows::HandOverMinimised(*this, shell::FaqPage());
 }
 
 void FrmEditor::mnuSupport_Click() {
-  HandOverMinimised(*this, shell::SupportMail());
+  windows::HandOverMinimised(*this, shell::SupportMail());
 }
 
 void FrmEditor::mnuComment_Click() {
-  HandOverMinimised(*this, shell::CommentsMail());
+  windows::HandOverMinimised(*this, shell::CommentsMail());
 }
 
 void FrmEditor::mnuWebsite_Click() {
-  HandOverMinimised(*this, shell::HomePage());
+  windows::HandOverMinimised(*this, shell::HomePage());
 }
 
 }  // namespace korvalo::editor

@@ -291,10 +291,11 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
   // before the drawing is read.
   if (const std::optional<viewer::ReadError> refused = viewer::RefuseLayersOver(path, kMostLayers))
     throw RuntimeError(refused->number, refused->description);
-  // One read of the file serves the table and both viewers; a table that
-  // cannot be read is not read again (a refusal at the time bound would
-  // keep the window waiting twice as long for the same answer), and fails
-  // the load like any later step, for the reason the viewer gives.
+  // Past that count, one read of the file serves the table and both
+  // viewers; a table that cannot be read is not read again (a refusal at the
+  // time bound would keep the window waiting twice as long for the same
+  // answer), and fails the load like any later step, for the reason the
+  // viewer gives.
   const long h = d.ViewerOpenLayerTable(path);
   if (h == 0) {
     const auto number = static_cast<int>(d.ViewerLastErrorNumber());
@@ -501,7 +502,10 @@ void DrawingLink::ApplyForeColor() {
 }
 
 int DrawingLink::ReloadInNewColours() {
-  keptLayers_.clear();
+  struct Forget {
+    std::unordered_map<std::string, std::array<bool, 2>>& kept;
+    ~Forget() { kept.clear(); }
+  } forget{keptLayers_};
   if (!LoadedDrawingPath.empty() && LoadedDrawingPath == Program().DrawingPath) {
     for (int i = 0; i < LayerCount && static_cast<std::size_t>(i) < LayerCaptions1.size(); ++i) {
       const std::string& caption = LayerCaptions1[static_cast<std::size_t>(i)];
@@ -510,10 +514,6 @@ int DrawingLink::ReloadInNewColours() {
                           std::array<bool, 2>{Main().mnuLayer1(i).Checked(), Main().mnuLayer2(i).Checked()});
     }
   }
-  struct Forget {
-    std::unordered_map<std::string, std::array<bool, 2>>& kept;
-    ~Forget() { kept.clear(); }
-  } forget{keptLayers_};
   return LoadDrawing(true);
 }
 

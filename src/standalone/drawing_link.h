@@ -136,8 +136,6 @@ class DrawingLink : public ViewerLink {
   void MoveFocus(forms::TextBox& box);
   forms::TextBox* NumberFieldAt(int row, int position);
   void PlaceTokens(const std::vector<std::string>& tokens);
-  // The box the focus record (row, field) names; null for none.
-  forms::TextBox* FocusedBox(int row, int field);
   // Empties the box the last press's whole number went into, as a mixed
   // number (that number and the fraction pressed now) gives no length: a
   // line row it made a curve is a line again, and the focus is back where

@@ -255,19 +255,6 @@ void DrawingLink::PlaceTokens(const std::vector<std::string>& tokens) {
   }
 }
 
-TextBox* DrawingLink::FocusedBox(int row, int field) {
-  if (row == 0) return &editor_.txtParcel;
-  const int r = row - 1;
-  if (r < 0 || r >= Program().CourseLimit) return nullptr;
-  if (editor_.frameLine(r).Visible()) {
-    if (field == 1) return &editor_.txtBearingLine(r);
-    if (field == 2) return &editor_.txtDistanceLine(r);
-    return nullptr;
-  }
-  if (field == 1) return &editor_.txtBearingArc(r);
-  return NumberFieldAt(r, field);
-}
-
 void DrawingLink::TakeBackWholeNumber() {
   const PlacedNumber placed = *placedNumber_;
   placedNumber_.reset();
@@ -277,8 +264,9 @@ void DrawingLink::TakeBackWholeNumber() {
   if (placed.toggledRow >= 0 && !editor_.frameLine(placed.toggledRow).Visible()) {
     editor_.ToggleLineCurve(placed.toggledRow);
   }
-  if (TextBox* box = FocusedBox(placed.focusRow, placed.focusField)) MoveFocus(*box);
   StandaloneEditor& focus = Focus();
+  TextBox* box = placed.focusRow == 0 ? &editor_.txtParcel : focus.FieldBox(placed.focusRow - 1, placed.focusField);
+  if (box) MoveFocus(*box);
   focus.FocusRow = placed.focusRow;
   focus.FocusField = placed.focusField;
 }

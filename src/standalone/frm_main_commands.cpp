@@ -133,13 +133,10 @@ MainCommands::MainCommands(editor::FrmEditor& editor, FrmMain& main, StandaloneE
   m.mnuVideoQuick.OnClick = [video](int) { video(windows::kStandaloneQuickVideo); };
   m.mnuVideoFullTraining.OnClick = [video](int) { video(windows::kStandaloneFullVideo); };
   m.mnuVideoConfg.OnClick = [video](int) { video(windows::kStandaloneConfigurationVideo); };
-  const auto web = [this](const shell::ShellRequest& request) {
-    if (windows::OpenOnDesktop(request)) main_.SetWindowState(vbMinimized);
-  };
-  m.mnuFAQ.OnClick = [web](int) { web(shell::FaqPage()); };
-  m.mnuSupport.OnClick = [web](int) { web(shell::SupportMail()); };
-  m.mnuComment.OnClick = [web](int) { web(shell::CommentsMail()); };
-  m.mnuWebsite.OnClick = [web](int) { web(shell::HomePage()); };
+  m.mnuFAQ.OnClick = [this](int) { windows::HandOverMinimised(main_, shell::FaqPage()); };
+  m.mnuSupport.OnClick = [this](int) { windows::HandOverMinimised(main_, shell::SupportMail()); };
+  m.mnuComment.OnClick = [this](int) { windows::HandOverMinimised(main_, shell::CommentsMail()); };
+  m.mnuWebsite.OnClick = [this](int) { windows::HandOverMinimised(main_, shell::HomePage()); };
 }
 
 bool MainCommands::SaveCheck(const char* message) {
@@ -385,8 +382,7 @@ void MainCommands::Report(Menu& editorItem) {
 void MainCommands::mnuHelp_Click() {
   // The help file the editor's load named; a file the desktop cannot open is
   // told, and the frame stays as it was.
-  if (HelpFile().empty()) return;
-  if (windows::OpenOnDesktop({HelpFile(), shell::SW_SHOWNORMAL})) main_.SetWindowState(vbMinimized);
+  if (!HelpFile().empty()) windows::HandOverMinimised(main_, {HelpFile(), shell::SW_SHOWNORMAL});
 }
 
 }  // namespace korvalo::standalone

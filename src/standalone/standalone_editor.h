@@ -104,6 +104,10 @@ class StandaloneEditor : public editor::EditionPolicy {
   // Fills the frame's recent-project menu at the editor's load.
   void LoadRecentProjects();
 
+  // The box of row k (0-based) that `code` names, by the row's kind now;
+  // null for a code that names no box.
+  forms::TextBox* FieldBox(int k, int code) const;
+
  private:
   void AskInitialConfiguration();
   // Sets (or takes off) the editor's MouseMove handlers that end a pan.
@@ -113,9 +117,6 @@ class StandaloneEditor : public editor::EditionPolicy {
   // The open project's parcels listed and the first shown, browsing;
   // Previous and Next enabled when asked.
   void ListParcels(bool browseButtons);
-  // The box of row k (0-based) that `code` names, by the row's kind now;
-  // null for a code that names no box.
-  forms::TextBox* FieldBox(int k, int code) const;
   // The rows' heights from row 0 to `last`.
   int RowsHeight(int last) const;
   // The last row of the unbroken run of enabled rows from row 0, up to `limit`.

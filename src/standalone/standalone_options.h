@@ -28,15 +28,15 @@ class StandaloneOptionsHost : public options::OptionsHost {
   DrawingLink& link_;
 };
 
+// A colour menu's choice that the project could not store (`why`): the
+// user is told, once a project, that the colour holds for this session.
+void TellColourHeldForSession(const std::string& why);
+
 // Holds the dialog for the run as the linked program does, with this
 // edition's host: Options > "Project options" shows it, every project road
 // reloads it while it is open and a setting a menu stores (a switch, a
 // drawing colour) is shown in it. The dialog's window is built at its first
 // use, not at the start.
-// A colour menu's choice that the project could not store (`why`): the
-// user is told, once a project, that the colour holds for this session.
-void TellColourHeldForSession(const std::string& why);
-
 class StandaloneOptions {
  public:
   StandaloneOptions(editor::FrmEditor& editor, FrmMain& main, DrawingLink& link)

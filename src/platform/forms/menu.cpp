@@ -127,8 +127,9 @@ struct Menu::Group {
 };
 
 struct Menu::Groups {
-  std::vector<std::unique_ptr<Group>> top;  // the menu's own entries, in order
-  bool built = false;                       // the groups follow the items
+  // The menu's own entries, in order; none until the groups are built to
+  // follow the items.
+  std::vector<std::unique_ptr<Group>> top;
   std::size_t rows = 0;                     // the rows they were made for
   // The leading words every item's shown caption shares, written once in a
   // group's name; found again as the menu opens after a caption changed.
@@ -157,8 +158,7 @@ void Menu::ShowItem(std::size_t at) {
   DropGroups();
 }
 
-void Menu::HideItem(std::size_t at) {
-  items_[at]->group_ = nullptr;
+void Menu::HideItem(std::size_t /*at*/) {
   // Shown unbroken, the action leaves the menu with the item.
   if (groups_) DropGroups();
 }
@@ -185,17 +185,17 @@ void Menu::UngroupItems() {
 }
 
 void Menu::DropGroups() {
-  if (!groups_ || !groups_->built) return;
+  if (!groups_ || groups_->top.empty()) return;
   auto* own = static_cast<QMenu*>(subMenu_);
   for (const auto& g : groups_->top)
     if (g->menu) own->removeAction(g->menu->menuAction());
   groups_->top.clear();
   for (Menu* item : items_) item->group_ = nullptr;
-  groups_->built = false;
 }
 
 void Menu::Arrange(bool measure) {
-  if (items_.empty()) return;
+  // A short menu is never measured: it fits any screen.
+  if (items_.empty() || (!groups_ && items_.size() <= kMenuRowsAtLeast)) return;
   if (measure) rows_ = MenuRowsThatFit(*form_);
   if (!groups_) {
     if (items_.size() <= Rows()) return;
@@ -204,8 +204,8 @@ void Menu::Arrange(bool measure) {
     UngroupItems();
     return;
   }
-  if (groups_->built && groups_->rows != Rows()) DropGroups();
-  if (!groups_->built) BuildGroups();
+  if (!groups_->top.empty() && groups_->rows != Rows()) DropGroups();
+  if (groups_->top.empty()) BuildGroups();
   RetitleGroups(groups_->top);
 }
 
@@ -248,7 +248,6 @@ void Menu::BuildGroups() {
       };
   groups_->top.clear();
   make(groups_->top, nullptr, 0, n, span);
-  groups_->built = true;
   groups_->rows = rows;
   groups_->sharedStale = true;
   auto* own = static_cast<QMenu*>(SubMenu());

@@ -938,23 +938,29 @@ void ApplyDxfTable(const std::vector<DxfLayerRecord>& table, std::vector<Layer>&
   }
 }
 
-}  // namespace
-
-std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
-  std::string content;
+// Reads the file into `content` and looks an ASCII DXF through first (its
+// encoding, whether it is whole and what its blocks expand to); coordinates
+// that are not numbers and fit-point splines are then rewritten (line for
+// line), so that GDAL reads the edited bytes, whatever it is asked for.
+std::optional<ReadError> ReadAndLookThrough(const std::string& path, std::string& content, GdalSession& session,
+                                            std::optional<DxfScan>& scan, std::string& encoding) {
   if (auto error = ReadFile(path, content)) return error;
-  GdalSession session;
-  // An ASCII DXF is looked through first: its encoding, whether it is whole
-  // and what its blocks expand to.
-  std::optional<DxfScan> scan;
-  std::string encoding;
   {
     const MemoryFile probe(path, content);
     if (auto error = LookThrough(path, content, probe, session, scan, encoding)) return error;
   }
-  // Coordinates that are not numbers and fit-point splines are rewritten
-  // (line for line) before GDAL reads the file.
   if (scan && !scan->edits.empty()) content = EditedDxf(content, scan->edits);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
+  std::string content;
+  GdalSession session;
+  std::optional<DxfScan> scan;
+  std::string encoding;
+  if (auto error = ReadAndLookThrough(path, content, session, scan, encoding)) return error;
   const MemoryFile file(path, content);
   Dataset ds;
   Drawing d;
@@ -1043,16 +1049,10 @@ std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>&
   {
     // An ASCII DXF with a readable table needs no full read.
     std::string content;
-    if (auto error = ReadFile(path, content)) return error;
     GdalSession session;
     std::optional<DxfScan> scan;
     std::string encoding;
-    {
-      const MemoryFile probe(path, content);
-      if (auto error = LookThrough(path, content, probe, session, scan, encoding)) return error;
-    }
-    // GDAL opens what it would read.
-    if (scan && !scan->edits.empty()) content = EditedDxf(content, scan->edits);
+    if (auto error = ReadAndLookThrough(path, content, session, scan, encoding)) return error;
     const MemoryFile file(path, content);
     Dataset ds;
     DrawingFormat format = DrawingFormat::None;

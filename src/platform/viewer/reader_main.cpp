@@ -53,7 +53,7 @@ class Results {
   // memory is then made exactly as large, that of a larger result before
   // it given back.
   std::uint64_t Write(const std::optional<ReadError>& error, const Drawing* d, const std::vector<Layer>* l,
-                      bool fit = false) {
+                      bool fit) {
     off_t at = 0;
     const auto write = [&](const char* bytes, std::size_t size) {
       while (size > 0) {

@@ -35,6 +35,10 @@ bool OpenOnDesktop(const shell::ShellRequest& request) {
   return false;
 }
 
+void HandOverMinimised(Form& window, const shell::ShellRequest& request) {
+  if (OpenOnDesktop(request)) window.SetWindowState(vbMinimized);
+}
+
 // ---------------------------------------------------------------------------
 
 FrmSplash::FrmSplash()

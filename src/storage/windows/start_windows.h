@@ -59,6 +59,11 @@ class FrmVideoOptions : public forms::Form {
 // is minimised only for what the desktop took).
 bool OpenOnDesktop(const shell::ShellRequest& request);
 
+// OpenOnDesktop for a page, mail, file or video the window makes way for:
+// the window is minimised when the desktop took it, and stays as it was
+// when the desktop opened nothing.
+void HandOverMinimised(forms::Form& window, const shell::ShellRequest& request);
+
 // The training-video programs beside the program.
 inline constexpr const char* kQuickVideo = "ZE-Veza Demo.exe";
 inline constexpr const char* kConfigurationVideo = "ZE-Veza Options.exe";
