@@ -164,6 +164,12 @@ DrawingRoom RoomFor(unsigned long long fileBytes) {
   return room;
 }
 
+void Drawing::KeepHandle(Entity& e, std::string_view handle) {
+  e.handleAt = static_cast<std::uint32_t>(handles.size());
+  e.handleSize = static_cast<std::uint32_t>(handle.size());
+  handles.append(handle);
+}
+
 void TakeRoom(Drawing& from, Drawing& to) {
   to.entities.swap(from.entities);
   to.xs.swap(from.xs);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace korvalo::viewer {
@@ -55,13 +56,17 @@ struct Entity {
   // The shown text's longest line in characters and its number of lines
   // (MeasureText); 0 until measured.
   std::uint32_t columns = 0, lines = 0;
-  std::string handle;               // DXF entity handle, "" elsewhere
+  // The DXF entity handle, "" elsewhere: in Drawing::handles (HandleOf).
+  std::uint32_t handleAt = 0, handleSize = 0;
   Bounds box;
   // A solid fill (a SOLID, a hatch of the SOLID pattern, a filled shape):
   // its area is painted, not only its outline.
   bool filled = false;
   bool IsText() const { return kind == EntityKind::Text || kind == EntityKind::MText; }
 };
+// An entity holds no memory of its own: the entities of a drawing are
+// handed from the reader's process to the program's as they stand.
+static_assert(std::is_trivially_copyable_v<Entity>);
 
 enum class DrawingFormat { None, Dxf, Dwg, Dgn };
 
@@ -71,6 +76,8 @@ struct Drawing {
   std::vector<Entity> entities;
   std::vector<double> xs, ys;
   std::vector<std::string> texts{std::string()};
+  // The entities' handles, one after another.
+  std::string handles;
   Bounds extents;
   std::vector<std::string> warnings;
   // What the reader left out of the file: entities whose coordinates cannot
@@ -92,6 +99,11 @@ struct Drawing {
   long tableLayers = -1;
 
   const std::string& TextOf(const Entity& e) const { return texts[e.text]; }
+  std::string_view HandleOf(const Entity& e) const {
+    return std::string_view(handles).substr(e.handleAt, e.handleSize);
+  }
+  // Keeps the entity's handle (after those kept before).
+  void KeepHandle(Entity& e, std::string_view handle);
 };
 
 // The text as the drawing shows it: "%%d" the degree sign, "%%p" the

@@ -15,20 +15,20 @@ namespace {
 // changes its size: carry it too (Put and Get), then set the size here.
 static_assert(sizeof(Layer) == 40, "a Layer field is not carried to the program");
 static_assert(sizeof(Bounds) == 40, "a Bounds field is not carried to the program");
-static_assert(sizeof(Entity) == 160, "an Entity field is not carried to the program");
-static_assert(sizeof(Drawing) == 272, "a Drawing field is not carried to the program");
+static_assert(sizeof(Drawing) == 304, "a Drawing field is not carried to the program");
 static_assert(sizeof(ReadError) == 40, "a ReadError field is not carried to the program");
 
-constexpr std::uint64_t kMagic = 0x4B56524452573031ULL;  // "KVRDRW01"
+constexpr std::uint64_t kMagic = 0x4B56524452573032ULL;  // "KVRDRW02"
 enum class Holds : std::uint64_t { Error = 1, Drawing = 2, Layers = 3 };
 
 // Writes into `out`, or only counts the bytes when `out` is null; or hands
 // them on in pieces (see EncodeResult).
 class Writer {
  public:
-  explicit Writer(char* out) : out_(out) {}
-  Writer(char* room, std::size_t roomBytes, const PieceWriter& write)
-      : out_(room), room_(roomBytes), write_(&write) {}
+  Writer(char* out, bool apart) : out_(out), apart_(apart) {}
+  Writer(char* room, std::size_t roomBytes, const PieceWriter& write, bool apart)
+      : out_(room), room_(roomBytes), write_(&write), apart_(apart) {}
+  bool Apart() const { return apart_; }
   std::size_t Size() const { return size_; }
   // Hands on what the room still holds; false when a piece was refused.
   bool Finish() {
@@ -56,9 +56,17 @@ class Writer {
     Put(l.colour);
     Put(l.state);
   }
-  void Put(const std::vector<double>& v) {
+  // An array of plain values: its items as they stand in memory, or where
+  // it stands when arrays are told apart.
+  template <class T>
+  void PutArray(const std::vector<T>& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
     Put<std::uint64_t>(v.size());
-    Append(v.data(), v.size() * sizeof(double));
+    if (apart_) {
+      Put<std::uint64_t>(reinterpret_cast<std::uintptr_t>(v.data()));
+      return;
+    }
+    Append(v.data(), v.size() * sizeof(T));
   }
   template <class T>
   void PutAll(const std::vector<T>& v) {
@@ -99,34 +107,36 @@ class Writer {
   std::size_t room_ = 0;  // when handing on: the room's size
   std::size_t held_ = 0;  // and what it holds
   const PieceWriter* write_ = nullptr;
+  bool apart_ = false;
   bool ok_ = true;
 };
 
-// The doubles stored at a run of bytes, whatever its alignment: an array is
+// The values stored at a run of bytes, whatever its alignment: an array is
 // taken from them in one pass, without filling it with zeros first.
-class StoredDoubles {
+template <class T>
+class Stored {
  public:
   using iterator_category = std::forward_iterator_tag;
-  using value_type = double;
+  using value_type = T;
   using difference_type = std::ptrdiff_t;
-  using pointer = const double*;
-  using reference = double;
-  explicit StoredDoubles(const char* at = nullptr) : at_(at) {}
-  double operator*() const {
-    double v;
-    std::memcpy(&v, at_, sizeof v);
+  using pointer = const T*;
+  using reference = T;
+  explicit Stored(const char* at = nullptr) : at_(at) {}
+  T operator*() const {
+    T v;
+    std::memcpy(static_cast<void*>(&v), at_, sizeof v);
     return v;
   }
-  StoredDoubles& operator++() {
-    at_ += sizeof(double);
+  Stored& operator++() {
+    at_ += sizeof(T);
     return *this;
   }
-  StoredDoubles operator++(int) {
-    StoredDoubles before = *this;
+  Stored operator++(int) {
+    Stored before = *this;
     ++*this;
     return before;
   }
-  bool operator==(const StoredDoubles& other) const { return at_ == other.at_; }
+  bool operator==(const Stored& other) const { return at_ == other.at_; }
 
  private:
   const char* at_;
@@ -166,16 +176,30 @@ class Reader {
     Get(l.colour);
     Get(l.state);
   }
-  void Get(std::vector<double>& v) {
+  // An array PutArray wrote, of `most` items at most: read here, or
+  // fetched from where it stands when arrays are told apart.
+  template <class T>
+  void GetArray(std::vector<T>& v, bool apart, const ArrayFetch& fetch, std::uint64_t most) {
     std::uint64_t n = 0;
     Get(n);
-    if (!Fits(n, sizeof(double))) return;
-    // Fresh memory backed at once, not a page fault a page.
-    v.reserve(n);
-    PrepareToFill(v.data(), n * sizeof(double));
+    if (!ok_) return;
+    if (apart) {
+      std::uint64_t address = 0;
+      Get(address);
+      if (!ok_ || !fetch || n > most) {
+        ok_ = false;
+        return;
+      }
+      Prepare(v, n);
+      v.resize(n);
+      if (n > 0 && !fetch(address, v.data(), n * sizeof(T))) ok_ = false;
+      return;
+    }
+    if (!Fits(n, sizeof(T))) return;
+    Prepare(v, n);
     const char* const from = in_.data() + at_;
-    v.assign(StoredDoubles(from), StoredDoubles(from + n * sizeof(double)));
-    at_ += n * sizeof(double);
+    v.assign(Stored<T>(from), Stored<T>(from + n * sizeof(T)));
+    at_ += n * sizeof(T);
   }
   template <class T>
   void GetAll(std::vector<T>& v, std::size_t leastBytes) {
@@ -188,6 +212,14 @@ class Reader {
   bool AtEnd() const { return ok_ && at_ == in_.size(); }
 
  private:
+  // Fresh memory for the array backed at once, not a page fault a page.
+  template <class T>
+  static void Prepare(std::vector<T>& v, std::size_t n) {
+    v.clear();
+    v.reserve(n);
+    PrepareToFill(v.data(), n * sizeof(T));
+  }
+
   // Whether n items of at least `each` bytes can follow.
   bool Fits(std::uint64_t n, std::size_t each) {
     if (ok_ && n <= (in_.size() - at_) / each) return true;
@@ -207,51 +239,28 @@ class Reader {
   bool ok_ = true;
 };
 
-void PutEntity(Writer& w, const Entity& e) {
-  w.Put(static_cast<std::int32_t>(e.kind));
-  w.Put(e.layer);
-  w.Put(e.colour);
-  w.Put(e.rgb);
-  w.Put(e.firstPoint);
-  w.Put(e.pointCount);
-  w.Put(e.text);
-  w.Put(e.x);
-  w.Put(e.y);
-  w.Put(e.height);
-  w.Put(e.angle);
-  w.Put(e.anchor);
-  w.Put(e.columns);
-  w.Put(e.lines);
-  w.Put(e.handle);
-  w.Put(e.box);
-  w.Put<std::uint8_t>(e.filled);
+// Whether every entity's points, text, handle and layer are within the
+// drawing; the kinds and flags are made ones the program knows.
+bool HoldsTogether(Drawing& d) {
+  const auto within = [](std::uint64_t at, std::uint64_t count, std::size_t size) { return at + count <= size; };
+  for (Entity& e : d.entities) {
+    const auto kind = static_cast<std::int32_t>(e.kind);
+    if (kind < 0 || kind > static_cast<std::int32_t>(EntityKind::Other)) e.kind = EntityKind::Other;
+    // A flag's byte read as it was stored: any other value than 0 is set.
+    const auto flag = [](bool& b) {
+      unsigned char byte = 0;
+      std::memcpy(&byte, &b, 1);
+      b = byte != 0;
+    };
+    flag(e.filled);
+    flag(e.box.empty);
+    if (!within(e.firstPoint, e.pointCount, d.xs.size()) || e.text >= d.texts.size() ||
+        !within(e.handleAt, e.handleSize, d.handles.size()) || e.layer < 0 ||
+        static_cast<std::size_t>(e.layer) >= d.layers.size())
+      return false;
+  }
+  return d.xs.size() == d.ys.size();
 }
-
-void GetEntity(Reader& r, Entity& e) {
-  std::int32_t kind = 0;
-  r.Get(kind);
-  e.kind = kind >= 0 && kind <= static_cast<std::int32_t>(EntityKind::Other) ? static_cast<EntityKind>(kind)
-                                                                              : EntityKind::Other;
-  r.Get(e.layer);
-  r.Get(e.colour);
-  r.Get(e.rgb);
-  r.Get(e.firstPoint);
-  r.Get(e.pointCount);
-  r.Get(e.text);
-  r.Get(e.x);
-  r.Get(e.y);
-  r.Get(e.height);
-  r.Get(e.angle);
-  r.Get(e.anchor);
-  r.Get(e.columns);
-  r.Get(e.lines);
-  r.Get(e.handle);
-  r.Get(e.box);
-  r.Get(e.filled);
-}
-
-// The bytes of one entity at the least (its fixed fields).
-constexpr std::size_t kEntityBytes = 4 * 8 + 8 * 4 + 8 + 33 + 1;
 
 void Encode(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
             Writer& w) {
@@ -270,13 +279,14 @@ void Encode(const std::optional<ReadError>& error, const Drawing* drawing, const
   }
   const Drawing& d = *drawing;
   w.Put(Holds::Drawing);
+  w.Put<std::uint8_t>(w.Apart());
   w.Put(static_cast<std::int32_t>(d.format));
   w.PutAll(d.layers);
-  w.Put<std::uint64_t>(d.entities.size());
-  for (const Entity& e : d.entities) PutEntity(w, e);
-  w.Put(d.xs);
-  w.Put(d.ys);
+  w.PutArray(d.entities);
+  w.PutArray(d.xs);
+  w.PutArray(d.ys);
   w.PutAll(d.texts);
+  w.Put(d.handles);
   w.Put(d.extents);
   w.PutAll(d.warnings);
   w.Put(static_cast<std::int64_t>(d.leftOut));
@@ -291,28 +301,28 @@ void Encode(const std::optional<ReadError>& error, const Drawing* drawing, const
 }  // namespace
 
 std::size_t EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing,
-                         const std::vector<Layer>* layers, char* out) {
-  Writer w(out);
+                         const std::vector<Layer>* layers, char* out, bool arraysApart) {
+  Writer w(out, arraysApart);
   Encode(error, drawing, layers, w);
   return w.Size();
 }
 
 bool EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
-                  char* room, std::size_t roomBytes, const PieceWriter& write) {
+                  char* room, std::size_t roomBytes, const PieceWriter& write, bool arraysApart) {
   if (!room || roomBytes == 0) return false;
-  Writer w(room, roomBytes, write);
+  Writer w(room, roomBytes, write, arraysApart);
   Encode(error, drawing, layers, w);
   return w.Finish();
 }
 
 void EncodeResult(const std::optional<ReadError>& error, const Drawing* drawing, const std::vector<Layer>* layers,
-                  std::string& out) {
+                  std::string& out, bool arraysApart) {
   const std::size_t at = out.size();
-  out.resize(at + EncodeResult(error, drawing, layers, nullptr));
-  EncodeResult(error, drawing, layers, out.data() + at);
+  out.resize(at + EncodeResult(error, drawing, layers, nullptr, arraysApart));
+  EncodeResult(error, drawing, layers, out.data() + at, arraysApart);
 }
 
-bool DecodeResult(std::string_view bytes, ReadResult& result) {
+bool DecodeResult(std::string_view bytes, ReadResult& result, const ArrayFetch& fetch) {
   Reader r(bytes);
   std::uint64_t magic = 0;
   Holds holds{};
@@ -332,25 +342,19 @@ bool DecodeResult(std::string_view bytes, ReadResult& result) {
       break;
     case Holds::Drawing: {
       Drawing& d = result.drawing;
+      bool apart = false;
+      r.Get(apart);
       std::int32_t format = 0;
       r.Get(format);
       d.format = format >= 0 && format <= static_cast<std::int32_t>(DrawingFormat::Dgn)
                      ? static_cast<DrawingFormat>(format)
                      : DrawingFormat::None;
       r.GetAll(d.layers, 16);
-      std::uint64_t entities = 0;
-      r.Get(entities);
-      if (r.ok() && entities <= bytes.size() / kEntityBytes) {
-        d.entities.reserve(entities);
-        PrepareToFill(d.entities.data(), entities * sizeof(Entity));
-        d.entities.resize(entities);
-        for (Entity& e : d.entities) GetEntity(r, e);
-      } else {
-        return false;
-      }
-      r.Get(d.xs);
-      r.Get(d.ys);
+      r.GetArray(d.entities, apart, fetch, kMaxEntities);
+      r.GetArray(d.xs, apart, fetch, kMaxPoints);
+      r.GetArray(d.ys, apart, fetch, kMaxPoints);
       r.GetAll(d.texts, 8);
+      r.Get(d.handles);
       r.Get(d.extents);
       r.GetAll(d.warnings, 8);
       std::int64_t leftOut = 0, tableLayers = 0;
@@ -366,6 +370,7 @@ bool DecodeResult(std::string_view bytes, ReadResult& result) {
       std::vector<std::int64_t> counts;
       r.GetAll(counts, 8);
       d.leftOutKindCounts.assign(counts.begin(), counts.end());
+      if (r.ok() && !HoldsTogether(d)) return false;
       break;
     }
     default:

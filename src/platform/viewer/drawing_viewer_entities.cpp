@@ -117,7 +117,7 @@ std::string DrawingViewer::ViewerEntityId() const {
   const auto layers = static_cast<long>(d.layers.size());
   if (current_ >= layers) {
     const Entity& e = d.entities[static_cast<std::size_t>(current_ - layers)];
-    if (!e.handle.empty()) return e.handle;
+    if (e.handleSize > 0) return std::string(d.HandleOf(e));
   }
   return "#" + std::to_string(current_);
 }
@@ -134,7 +134,7 @@ void DrawingViewer::ViewerHighlightEntity(const std::string& id, long colour) {
       entity = index - layers;
   } else {
     for (std::size_t i = 0; i < s.drawing().entities.size(); ++i)
-      if (s.drawing().entities[i].handle == id) {
+      if (s.drawing().HandleOf(s.drawing().entities[i]) == id) {
         entity = static_cast<long>(i);
         break;
       }

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,9 +79,9 @@ class ReaderProcess {
       return result;
     }
     Forget();
-    const std::string request = std::string(mode) + "\n" + path;
     std::uint64_t size = 0;
     const bool drawing = std::string_view(mode) == kReadDrawingMode;
+    bool apart = false;
     // A reader stopped in the middle of a read (ended by a signal not of
     // ours, not for memory) says nothing of the drawing: it is read again,
     // once, by a new reader.
@@ -89,10 +90,21 @@ class ReaderProcess {
         result.error = Refused(kErrReaderNotLoaded, "The drawing reader could not be started: " + program_);
         return result;
       }
-      const bool sent =
-          ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-      if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
-      const Heard heard = sent ? Answer(seconds, size) : Heard::Ended;
+      // The reader's start is waited for apart (kReaderStartSeconds at
+      // most), so that the read's `seconds` count from its readiness; a
+      // start past its time is told as the read's.
+      Heard heard = ready_ ? Heard::Ready : Receive(kReaderStartSeconds, size);
+      if (heard == Heard::Result) heard = Heard::Ended;  // a result before the reader was ready
+      if (heard == Heard::Ready) {
+        // A drawing's arrays are copied from the reader's memory where
+        // this process can read it.
+        apart = drawing && canFetch_;
+        const std::string request = std::string(apart ? kReadDrawingApartMode : mode) + "\n" + path;
+        const bool sent =
+            ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+        if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
+        heard = sent ? Answer(seconds, size) : Heard::Ended;
+      }
       if (heard == Heard::Result) break;
       // No answer in time, the read stopped, or the reader ended: it is
       // ended, and a new one is started for the next read.
@@ -107,10 +119,16 @@ class ReaderProcess {
       return result;
     }
     const char* bytes = Mapped(static_cast<std::size_t>(size));
-    if (!bytes || !DecodeResult(std::string_view(bytes, static_cast<std::size_t>(size)), result)) {
+    const ArrayFetch fetch = [this](std::uint64_t address, void* into, std::size_t n) { return Fetch(address, into, n); };
+    if (!bytes || !DecodeResult(std::string_view(bytes, static_cast<std::size_t>(size)), result,
+                                apart ? fetch : ArrayFetch())) {
       result = ReadResult{};
       result.error = Refused(kErrBadFileFormat, "The drawing reader gave no result that reads: " + path);
       End(false);
+    } else if (apart) {
+      // The reader may use its arrays' room again (a reader gone by now
+      // starts afresh at the next read).
+      ::send(socket_, kResultTakenMode, std::strlen(kResultTakenMode), MSG_NOSIGNAL);
     }
     if (drawing) GiveBackUnused(result.drawing);
     ++served_;
@@ -216,6 +234,7 @@ class ReaderProcess {
     socket_ = pair[0];
     shared_ = shared;
     ready_ = false;
+    canFetch_ = false;
     served_ = 0;
     return true;
   }
@@ -223,17 +242,34 @@ class ReaderProcess {
   // What came from the reader.
   enum class Heard { Ready, Result, TimeUp, Stopped, Ended };
 
-  // The result's size once the reader is ready: its start is waited for
-  // apart (kReaderStartSeconds at most), so that the read's `seconds` count
-  // from its readiness. A start past its time is told as the read's.
+  // The result's size, waited for `seconds` at most.
   Heard Answer(double seconds, std::uint64_t& size) {
-    if (!ready_) {
-      const Heard start = Receive(kReaderStartSeconds, size);
-      if (start == Heard::Result) return Heard::Ended;  // a result before the reader was ready
-      if (start != Heard::Ready) return start;
-    }
     const Heard heard = Receive(seconds, size);
     return heard == Heard::Ready ? Heard::Ended : heard;
+  }
+
+  // Copies `bytes` at `address` in the reader's memory; false when it
+  // cannot (the reader gone, or its memory closed to this process).
+  bool Fetch(std::uint64_t address, void* into, std::size_t bytes) const {
+    char* to = static_cast<char*>(into);
+    while (bytes > 0) {
+      const iovec local{to, bytes};
+      const iovec remote{reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)), bytes};
+      const ssize_t n = ::process_vm_readv(pid_, &local, 1, &remote, 1, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      to += n;
+      address += static_cast<std::uint64_t>(n);
+      bytes -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  // Whether the reader's memory can be read from here: the probe the
+  // reader told of, read back.
+  bool CanFetch(std::uint64_t probeAddress) const {
+    std::uint64_t probe = 0;
+    return Fetch(probeAddress, &probe, sizeof probe) && probe == kReaderProbe;
   }
 
   // The next packet within `seconds`: the reader's readiness, or a result's
@@ -249,8 +285,11 @@ class ReaderProcess {
       char reply[16];
       const ssize_t got = ::recv(socket_, reply, sizeof reply, MSG_DONTWAIT);
       if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-      if (got == 1 && reply[0] == kReaderReady) {
+      if (got == static_cast<ssize_t>(1 + sizeof(std::uint64_t)) && reply[0] == kReaderReady) {
         ready_ = true;
+        std::uint64_t probe = 0;
+        std::memcpy(&probe, reply + 1, sizeof probe);
+        canFetch_ = CanFetch(probe);
         return Heard::Ready;
       }
       if (got != static_cast<ssize_t>(sizeof size)) return Heard::Ended;
@@ -360,6 +399,7 @@ class ReaderProcess {
   const char* mapped_ = nullptr;
   std::size_t mappedSize_ = 0;
   bool ready_ = false;  // the reader told it is ready
+  bool canFetch_ = false;  // and its memory can be read from here
   long served_ = 0;     // reads answered since it started
 };
 

@@ -11,6 +11,7 @@
 // its memory warm, as long as it reads. Linux (posix_spawn, memfd, a socket
 // pair).
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -22,10 +23,17 @@ namespace korvalo::viewer {
 // sequenced-packet socket: the mode, a newline and the path), writes each
 // result (drawing_transfer.h) into the shared memory of descriptor 4, made
 // as large as it needs, and answers with the result's size (8 bytes). Once
-// started (GDAL loaded) it tells so with one byte, kReaderReady: the time
-// bound of a read counts from there, never the reader's start.
+// started (GDAL loaded) it tells so with one byte, kReaderReady, followed by
+// the place in its memory of kReaderProbe (8 bytes), by which the program
+// finds whether it can copy from the reader's memory: the time bound of a
+// read counts from there, never the reader's start.
 inline constexpr const char* kReaderProgramName = "korvalo_drawing_reader";
 inline constexpr const char* kReadDrawingMode = "drawing";
+// A drawing whose large arrays the program copies from the reader's memory
+// (drawing_transfer.h): they stay there unchanged until the next request.
+inline constexpr const char* kReadDrawingApartMode = "drawing apart";
+// The program has copied the arrays of the last drawing (no answer).
+inline constexpr const char* kResultTakenMode = "taken";
 inline constexpr const char* kReadLayersMode = "layers";
 // The mode of RefuseLayersOver (reader.h): this, a blank and the most
 // layers allowed.
@@ -33,6 +41,7 @@ inline constexpr const char* kLayersOverMode = "layers-over";
 inline constexpr int kRequestDescriptor = 3;
 inline constexpr int kResultDescriptor = 4;
 inline constexpr char kReaderReady = 'R';
+inline constexpr std::uint64_t kReaderProbe = 0x4B564F5242455250ULL;
 // What a reader's start is allowed (GDAL's libraries loaded, slow on a busy
 // machine), apart from the read's own bound: never the file's doing.
 inline constexpr double kReaderStartSeconds = 10;

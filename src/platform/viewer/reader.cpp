@@ -630,7 +630,7 @@ class Builder {
     switch (format_) {
       case DrawingFormat::Dxf: {
         text = FieldView(f, fields.text);
-        e.handle = FieldView(f, fields.handle);
+        d_.KeepHandle(e, FieldView(f, fields.handle));
         const SubclassFacts facts = FactsOf(FieldView(f, fields.subclasses));
         kindName = facts.kindName;
         // An entity left out has no points kept: its kind comes from its shape.
@@ -771,6 +771,7 @@ class Builder {
     d_.xs.resize(e.firstPoint);
     d_.ys.resize(e.firstPoint);
     d_.texts.resize(firstText);
+    if (e.handleSize > 0) d_.handles.resize(e.handleAt);
     ++d_.leftOut;
     CountLeftOut(d_, kindName.empty() ? ShownKindName(e.kind) : kindName);
   }
@@ -1028,7 +1029,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
     // boundaries than it has, its boundary drawn) was not left out.
     std::set<std::string_view> drawn;
     for (const Entity& e : d.entities)
-      if (!e.handle.empty() && e.pointCount > 0) drawn.insert(e.handle);
+      if (e.handleSize > 0 && e.pointCount > 0) drawn.insert(d.HandleOf(e));
     long notShaped = 0;
     for (const NamedEntity& e : DxfEntitiesAtLines(content, session.messages.errorLines)) {
       if (!e.handle.empty() && drawn.count(e.handle) > 0) continue;

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -53,7 +54,7 @@ class Results {
   // memory is then made exactly as large, that of a larger result before
   // it given back.
   std::uint64_t Write(const std::optional<ReadError>& error, const Drawing* d, const std::vector<Layer>* l,
-                      bool fit) {
+                      bool fit, bool apart) {
     off_t at = 0;
     const auto write = [&](const char* bytes, std::size_t size) {
       while (size > 0) {
@@ -66,7 +67,7 @@ class Results {
       }
       return true;
     };
-    if (!EncodeResult(error, d, l, room_.data(), room_.size(), write)) return 0;
+    if (!EncodeResult(error, d, l, room_.data(), room_.size(), write, apart)) return 0;
     if (fit && ::ftruncate(kResultDescriptor, at) != 0) return 0;
     return static_cast<std::uint64_t>(at);
   }
@@ -135,21 +136,31 @@ bool LayersOverMode(const std::string& mode, long& most) {
 // Reads one request; false when the program asks for no more (or is gone).
 // A read that ran out of memory has given it all back when it is told, and
 // every refused read gives back what it took: the reader keeps memory for
-// drawings it shows, not for those it refuses.
-bool Serve(Results& results, Drawing& room) {
+// drawings it shows, not for those it refuses. `last`: the drawing read
+// before, whose arrays the program copies from here; kept as it is until
+// the program tells it has taken them (or asks for the next read), then
+// only its room is kept.
+bool Serve(Results& results, Drawing& room, Drawing& last) {
   std::vector<char> request(8192);
   const ssize_t got = ::recv(kRequestDescriptor, request.data(), request.size(), 0);
   if (got <= 0) return false;
+  KeepRoom(last, room);
+  last = Drawing{};
   const std::string text(request.data(), static_cast<std::size_t>(got));
+  // The program has copied what it needed of the last drawing: nothing to
+  // answer.
+  if (text == kResultTakenMode) return true;
   const std::size_t split = text.find('\n');
   if (split == std::string::npos) return false;
   const std::string mode = text.substr(0, split), path = text.substr(split + 1);
+  const bool apart = mode == kReadDrawingApartMode;
+  const bool reading = apart || mode == kReadDrawingMode;
   std::optional<ReadError> error;
   Drawing drawing = std::exchange(room, Drawing{});
   std::vector<Layer> layers;
   long most = 0;
   try {
-    if (mode == kReadDrawingMode) error = ReadDrawingHere(path, drawing);
+    if (reading) error = ReadDrawingHere(path, drawing);
     else if (mode == kReadLayersMode) error = ReadLayersHere(path, layers);
     else if (LayersOverMode(mode, most)) error = LayersOver(path, most);
     else return false;
@@ -160,9 +171,9 @@ bool Serve(Results& results, Drawing& room) {
     error = ReadError{kErrTooLarge, "The drawing is too large to show: reading it takes more than " +
                                         std::to_string(kReadMemoryBytes >> 30) + " GB of memory: " + path};
   }
-  const Drawing* d = !error && mode == kReadDrawingMode ? &drawing : nullptr;
+  const Drawing* d = !error && reading ? &drawing : nullptr;
   const std::vector<Layer>* l = !error && mode == kReadLayersMode ? &layers : nullptr;
-  const std::uint64_t size = results.Write(error, d, l, error.has_value());
+  const std::uint64_t size = results.Write(error, d, l, error.has_value(), apart && d);
   if (size == 0) return false;
   if (error) {
     drawing = Drawing{};
@@ -170,7 +181,7 @@ bool Serve(Results& results, Drawing& room) {
     ::malloc_trim(0);
   }
   if (::send(kRequestDescriptor, &size, sizeof size, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof size)) return false;
-  KeepRoom(drawing, room);
+  last = std::move(drawing);
   return true;
 }
 
@@ -192,10 +203,15 @@ int main() {
   ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
   // Ready once GDAL is loaded: the program counts a read's time from here.
   LoadReaderModule();
-  if (::send(kRequestDescriptor, &kReaderReady, 1, MSG_NOSIGNAL) != 1) ::_exit(0);
+  static const std::uint64_t probe = kReaderProbe;
+  char ready[1 + sizeof probe];
+  ready[0] = kReaderReady;
+  const auto at = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(&probe));
+  std::memcpy(ready + 1, &at, sizeof at);
+  if (::send(kRequestDescriptor, ready, sizeof ready, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof ready)) ::_exit(0);
   Results results;
-  Drawing room;
-  while (Serve(results, room)) {
+  Drawing room, last;
+  while (Serve(results, room, last)) {
   }
   // Nothing to tidy: the program has taken every result.
   ::_exit(0);

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -387,7 +390,8 @@ Drawing EveryFieldSet() {
   e.anchor = 7;
   e.columns = 9;
   e.lines = 2;
-  e.handle = "1A";
+  d.handles = "0F";
+  d.KeepHandle(e, "1A");
   e.box = {1, 2, 3, 4, false};
   e.filled = true;
   d.entities = {Entity{}, e};
@@ -438,7 +442,8 @@ TEST(BoundedRead, EveryFieldIsCarried) {
   EXPECT_EQ(f.anchor, e.anchor);
   EXPECT_EQ(f.columns, e.columns);
   EXPECT_EQ(f.lines, e.lines);
-  EXPECT_EQ(f.handle, e.handle);
+  EXPECT_EQ(b.HandleOf(f), "1A");
+  EXPECT_EQ(b.handles, d.handles);
   EXPECT_EQ(f.box.xmin, 1);
   EXPECT_EQ(f.box.ymin, 2);
   EXPECT_EQ(f.box.xmax, 3);
@@ -465,6 +470,79 @@ TEST(BoundedRead, EveryFieldIsCarried) {
     ReadResult part;
     EXPECT_FALSE(DecodeResult(std::string_view(bytes).substr(0, cut), part)) << cut;
   }
+}
+
+void ExpectSameDrawing(const Drawing& a, const Drawing& b, const char* label);
+
+// A drawing whose large arrays are told by where they stand comes back
+// whole through the copy that fetches them, and not at all without it.
+TEST(BoundedRead, ArraysToldApartAreFetchedFromWhereTheyStand) {
+  Drawing d = EveryFieldSet();
+  d.xs[2] = 3;  // a part break (NaN) compares unequal to itself
+  d.ys[2] = 4;
+  std::string bytes;
+  EncodeResult(std::nullopt, &d, nullptr, bytes, true);
+  std::string inline_;
+  EncodeResult(std::nullopt, &d, nullptr, inline_);
+  EXPECT_LT(bytes.size(), inline_.size());
+  long fetched = 0;
+  const ArrayFetch fromHere = [&](std::uint64_t address, void* into, std::size_t n) {
+    ++fetched;
+    std::memcpy(into, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(address)), n);
+    return true;
+  };
+  ReadResult back;
+  ASSERT_TRUE(DecodeResult(bytes, back, fromHere));
+  EXPECT_EQ(fetched, 3);
+  ExpectSameDrawing(d, back.drawing, "apart");
+  EXPECT_EQ(back.drawing.xs[1], 1);
+  EXPECT_EQ(back.drawing.ys[1], 2);
+  EXPECT_EQ(back.drawing.HandleOf(back.drawing.entities[1]), "1A");
+  ReadResult none;
+  EXPECT_FALSE(DecodeResult(bytes, none));
+  ReadResult failed;
+  EXPECT_FALSE(DecodeResult(bytes, failed, [](std::uint64_t, void*, std::size_t) { return false; }));
+}
+
+// Entities come over as they stand in memory: one whose points, text,
+// handle or layer lie outside the drawing makes the result refused, never
+// a drawing the program would read past the end of; a kind or flag the
+// program does not know is made one it does.
+TEST(BoundedRead, ADrawingThatDoesNotHoldTogetherIsRefused) {
+  struct Case {
+    const char* label;
+    void (*spoil)(Drawing&);
+  };
+  const Case cases[] = {
+      {"points past the end", [](Drawing& d) { d.entities[1].pointCount = 3; }},
+      {"first point past the end", [](Drawing& d) { d.entities[1].firstPoint = 4; }},
+      {"text", [](Drawing& d) { d.entities[1].text = 2; }},
+      {"handle", [](Drawing& d) { d.entities[1].handleSize = 3; }},
+      {"layer below", [](Drawing& d) { d.entities[1].layer = -1; }},
+      {"layer above", [](Drawing& d) { d.entities[1].layer = 2; }},
+      {"points of unequal arrays", [](Drawing& d) { d.ys.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    Drawing d = EveryFieldSet();
+    c.spoil(d);
+    std::string bytes;
+    EncodeResult(std::nullopt, &d, nullptr, bytes);
+    ReadResult back;
+    EXPECT_FALSE(DecodeResult(bytes, back)) << c.label;
+  }
+  Drawing d = EveryFieldSet();
+  const auto kind = static_cast<std::int32_t>(EntityKind::Other) + 5;
+  std::memcpy(static_cast<void*>(&d.entities[1].kind), &kind, sizeof kind);
+  std::string bytes;
+  EncodeResult(std::nullopt, &d, nullptr, bytes);
+  const unsigned char flag = 7;
+  const std::size_t at = bytes.find(std::string(reinterpret_cast<const char*>(&d.entities[1]), sizeof(Entity)));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + offsetof(Entity, filled)] = static_cast<char>(flag);
+  ReadResult back;
+  ASSERT_TRUE(DecodeResult(bytes, back));
+  EXPECT_EQ(back.drawing.entities[1].kind, EntityKind::Other);
+  EXPECT_TRUE(back.drawing.entities[1].filled);
 }
 
 // The reader hands its result on in pieces of the room it keeps: whatever
@@ -522,7 +600,7 @@ void ExpectSameDrawing(const Drawing& a, const Drawing& b, const char* label) {
   for (std::size_t i = 0; i < a.entities.size(); ++i) {
     const Entity &e = a.entities[i], &f = b.entities[i];
     EXPECT_EQ(e.kind, f.kind) << label << " " << i;
-    EXPECT_EQ(e.handle, f.handle) << label << " " << i;
+    EXPECT_EQ(a.HandleOf(e), b.HandleOf(f)) << label << " " << i;
     EXPECT_EQ(e.firstPoint, f.firstPoint) << label << " " << i;
     EXPECT_EQ(e.pointCount, f.pointCount) << label << " " << i;
     EXPECT_EQ(e.layer, f.layer) << label << " " << i;

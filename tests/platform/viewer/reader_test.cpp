@@ -36,7 +36,7 @@ std::string PlatDxf(const char* eol) {
 
 const Entity& ByHandle(const Drawing& d, const std::string& handle) {
   for (const auto& e : d.entities)
-    if (e.handle == handle) return e;
+    if (d.HandleOf(e) == handle) return e;
   throw std::runtime_error("no entity " + handle);
 }
 
@@ -362,7 +362,7 @@ TEST(Reader, AnEntityGdalCannotShapeIsLeftOutButDamageRefuses) {
   const auto error = ReadDrawing(dir.File("spline.dxf"), d);
   ASSERT_FALSE(error) << error->description;
   ASSERT_EQ(d.entities.size(), 2u);
-  EXPECT_EQ(d.entities[1].handle, "12");
+  EXPECT_EQ(d.HandleOf(d.entities[1]), "12");
   ASSERT_FALSE(d.warnings.empty());
   EXPECT_NE(d.warnings[0].find("left out"), std::string::npos) << d.warnings[0];
   EXPECT_EQ(LoadNotice(d), "1 entity of this drawing could not be drawn and was left out.\nLeft out: 1 SPLINE.");
@@ -439,7 +439,7 @@ TEST(Reader, AFitPointSplineIsDrawnThroughItsFitPoints) {
     // within a sample's step.
     EXPECT_NEAR(highest, 5, 0.5);
   }
-  EXPECT_EQ(d.entities[2].handle, "22");
+  EXPECT_EQ(d.HandleOf(d.entities[2]), "22");
   EXPECT_EQ(d.notShaped, 1);
   EXPECT_EQ(d.leftOutKinds, std::vector<std::string>{"SPLINE"});
   EXPECT_EQ(d.leftOutKindCounts, std::vector<long>{1});
@@ -466,7 +466,7 @@ TEST(Reader, ACoordinateThatIsNoNumberLeavesItsEntityOut) {
   const auto error = ReadDrawing(dir.File("abc.dxf"), d);
   ASSERT_FALSE(error) << error->description;
   ASSERT_EQ(d.entities.size(), std::size(numbers));
-  for (const Entity& e : d.entities) EXPECT_NE(d.xs[e.firstPoint], 0.0) << e.handle;
+  for (const Entity& e : d.entities) EXPECT_NE(d.xs[e.firstPoint], 0.0) << d.HandleOf(e);
   EXPECT_EQ(d.leftOut, static_cast<long>(std::size(noNumbers)) + 1);
   EXPECT_EQ(d.leftOutKinds, std::vector<std::string>{"LINE"});
   EXPECT_EQ(LoadNotice(d),
@@ -623,8 +623,8 @@ TEST(Reader, EntitiesThatCannotBeShownAreLeftOut) {
   const auto error = ReadDrawing(dir.File("far.dxf"), d);
   ASSERT_FALSE(error) << error->description;
   ASSERT_EQ(d.entities.size(), 2u);
-  EXPECT_EQ(d.entities[0].handle, "1");
-  EXPECT_EQ(d.entities[1].handle, "4");
+  EXPECT_EQ(d.HandleOf(d.entities[0]), "1");
+  EXPECT_EQ(d.HandleOf(d.entities[1]), "4");
   EXPECT_EQ(d.TextOf(d.entities[1]), "LOT 5");
   EXPECT_EQ(d.texts.size(), 2u);
   EXPECT_EQ(d.xs.size(), 3u);  // the line's two and the text's own

@@ -118,7 +118,7 @@ TEST(WholeDrawing, NoPartOfADrawingPassesForAllOfIt) {
       const std::string eol = c.content[1] == '\r' ? (c.content[2] == '\n' ? "\r\n" : "\r") : "\n";
       const bool written = c.content.find("5" + eol + handle + eol) != std::string::npos;
       if (!written) continue;
-      EXPECT_TRUE(std::any_of(d.entities.begin(), d.entities.end(), [&](const Entity& e) { return e.handle == handle; }))
+      EXPECT_TRUE(std::any_of(d.entities.begin(), d.entities.end(), [&](const Entity& e) { return d.HandleOf(e) == handle; }))
           << handle;
     }
   }
