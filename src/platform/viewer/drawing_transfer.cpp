@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -190,9 +191,21 @@ class Reader {
         ok_ = false;
         return;
       }
+      // Fetched a piece at a time into a small room, and from there into
+      // the array: each item is written there once (a resize first would
+      // write it twice).
       Prepare(v, n);
-      v.resize(n);
-      if (n > 0 && !fetch(address, v.data(), n * sizeof(T))) ok_ = false;
+      constexpr std::size_t kPieceItems = (std::size_t{256} << 10) / sizeof(T);
+      std::vector<T> piece(std::min<std::uint64_t>(n, kPieceItems));
+      for (std::uint64_t at = 0; at < n;) {
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(n - at, kPieceItems));
+        if (!fetch(address + at * sizeof(T), piece.data(), count * sizeof(T))) {
+          ok_ = false;
+          return;
+        }
+        v.insert(v.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
+        at += count;
+      }
       return;
     }
     if (!Fits(n, sizeof(T))) return;

@@ -48,6 +48,24 @@ inline void PrepareToFill(const void* data, std::size_t bytes) {
   BackWithMemory(data, bytes);
 }
 
+// Backs the whole pages of a block with memory by writing to each, leaving
+// what they hold as it was. On a virtual machine whose host takes back the
+// memory the system frees, a page the system backs without writing it (as
+// BackWithMemory may) is backed by the host only at its first write, which
+// costs far more than the write: a block touched so ahead of its filling
+// is filled at the speed of memory. The writing costs that too, so it is
+// for blocks prepared while there is time to spare.
+inline void BackByWriting(void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
+  for (std::uintptr_t at = first; at < last; at += kPage) {
+    volatile char* const byte = reinterpret_cast<volatile char*>(at);
+    *byte = *byte;
+  }
+}
+
 // Gives the system back the whole pages of a block that were backed ahead
 // and are not used after all: they cost no memory until written again.
 inline void GiveBack(const void* data, std::size_t bytes) {

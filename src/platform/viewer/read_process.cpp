@@ -37,8 +37,10 @@ extern char** environ;
 namespace korvalo::viewer {
 namespace {
 
-// The most memory backed ahead for a drawing on its way.
+// The most memory backed ahead for a drawing on its way, and the most of
+// it written to (BackByWriting) as well.
 constexpr double kPreparedBytes = 256.0 * (1 << 20);
+constexpr double kWrittenAheadBytes = 64.0 * (1 << 20);
 
 ReadError Refused(int number, std::string description) { return ReadError{number, std::move(description)}; }
 
@@ -168,7 +170,8 @@ class ReaderProcess {
   // The arrays of the drawing on its way, made and backed with memory while
   // the reader reads, which leaves this process waiting: copied into fresh
   // memory after, the result would wait for the system to back it page by
-  // page. At most kPreparedBytes in all, shared out as the file's size
+  // page (and a host that backs memory lazily, at each page's first write:
+  // so they are written to as well, up to kWrittenAheadBytes). At most kPreparedBytes in all, shared out as the file's size
   // suggests; a drawing that needs more takes it as it is copied. Memory
   // refused here only leaves the arrays to be made then.
   static void PrepareRoom(unsigned long long fileBytes, Drawing& d) {
@@ -176,10 +179,14 @@ class ReaderProcess {
     const double wanted = static_cast<double>(room.entities) * sizeof(Entity) + 2.0 * room.points * sizeof(double);
     if (wanted <= 0) return;
     const double share = std::min(1.0, kPreparedBytes / wanted);
+    // Written to where it is not too much to write before this thread
+    // waits (its windows wait with it).
+    const bool write = wanted * share <= kWrittenAheadBytes;
     const auto prepare = [&](auto& v, std::size_t count) {
       const auto n = static_cast<std::size_t>(static_cast<double>(count) * share);
       v.reserve(n);
       PrepareToFill(v.data(), n * sizeof(v[0]));
+      if (write) BackByWriting(v.data(), n * sizeof(v[0]));
     };
     try {
       prepare(d.entities, room.entities);
