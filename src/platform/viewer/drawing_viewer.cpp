@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "platform/forms/errors.h"
 #include "platform/forms/units.h"
@@ -274,10 +276,59 @@ void DrawingViewer::ViewerCloseDrawing() {
 
 void DrawingViewer::ViewerResetDrawing() { ViewerCloseDrawing(); }
 
+namespace {
+
+// The memory of a viewer's first picture, made ready on a thread of its own
+// while the drawing is read (this thread only waits then): the picture is
+// then painted into memory backed already, not fresh memory backed page by
+// page as the painting first writes it.
+class PictureAhead {
+ public:
+  PictureAhead(const QImage& cache, QSize size) {
+    if (cache.size() == size || size.isEmpty()) return;
+    try {
+      thread_ = std::thread([this, size] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) return;
+        PrepareToFill(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+        BackByWriting(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+        image_ = std::move(image);
+      });
+    } catch (const std::system_error&) {
+      // No thread: the picture's memory is taken as it is painted.
+    }
+  }
+  ~PictureAhead() { Wait(); }
+  PictureAhead(const PictureAhead&) = delete;
+  PictureAhead& operator=(const PictureAhead&) = delete;
+
+  // The picture's memory, once made; a null image when there is none.
+  QImage Take() {
+    Wait();
+    return std::move(image_);
+  }
+
+ private:
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::thread thread_;
+  QImage image_;
+};
+
+}  // namespace
+
 void DrawingViewer::ViewerLoadFile(std::string& path, long, const std::string&) {
+  SyncPixels();
+  PictureAhead picture(state_->cache, QSize(state_->view.PixelWidth(), state_->view.PixelHeight()));
   // The file is read once for every viewer and layer table holding it.
   ReadError error;
   std::shared_ptr<const SharedDrawing> read = ReadSharedDrawing(path, error);
+  // A viewer whose load failed shows no drawing and keeps no picture.
+  if (QImage ready = picture.Take(); read && !ready.isNull() && ready.size() != state_->cache.size()) {
+    state_->cache = std::move(ready);
+    state_->cacheValid = false;
+  }
   lastErrorNumber_ = read ? 0 : error.number;
   lastErrorText_ = read ? std::string() : error.description;
   if (!read) throw forms::RuntimeError(error.number, error.description);
