@@ -1,8 +1,8 @@
 #include "platform/viewer/drawing_transfer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <type_traits>

@@ -137,9 +137,9 @@ bool LayersOverMode(const std::string& mode, long& most) {
 // A read that ran out of memory has given it all back when it is told, and
 // every refused read gives back what it took: the reader keeps memory for
 // drawings it shows, not for those it refuses. `last`: the drawing read
-// before, whose arrays the program copies from here; kept as it is until
-// the program tells it has taken them (or asks for the next read), then
-// only its room is kept.
+// before whose arrays were told apart, for the program to copy from here;
+// kept as it is until the program tells it has taken them (or asks for
+// the next read), then only its room is kept.
 bool Serve(Results& results, Drawing& room, Drawing& last) {
   std::vector<char> request(8192);
   const ssize_t got = ::recv(kRequestDescriptor, request.data(), request.size(), 0);
@@ -181,7 +181,10 @@ bool Serve(Results& results, Drawing& room, Drawing& last) {
     ::malloc_trim(0);
   }
   if (::send(kRequestDescriptor, &size, sizeof size, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof size)) return false;
-  last = std::move(drawing);
+  // A drawing whose arrays were told apart waits to be taken; of any other
+  // only the room is kept.
+  if (apart && d) last = std::move(drawing);
+  else KeepRoom(drawing, room);
   return true;
 }
 
