@@ -109,6 +109,13 @@ std::string AsciiLower(std::string_view text) {
   return out;
 }
 
+std::string TrimBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
 std::string RemoveBlanks(std::string_view text) {
   // Sanitize first: "\xC2 \xB0" holds two malformed units, and without the
   // blank its bytes would spell a degree sign.

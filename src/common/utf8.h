@@ -96,6 +96,10 @@ inline char32_t AsciiUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 3
 // a blank out never joins two malformed pieces into a character.
 std::string RemoveBlanks(std::string_view text);
 
+// The text without the blanks (U+0020) before and after it; "" when it is
+// all blanks.
+std::string TrimBlanks(std::string_view text);
+
 // Replaces every occurrence of `from` (exact bytes) by `to`.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -24,13 +24,6 @@ constexpr const char* kChangeToLine = "Change to line";
 constexpr long kSouthFrom = 90;
 constexpr long kSouthTo = 270;
 
-std::string TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // The whole degrees of an azimuth's degree digits ("" reads 0). A run too
 // long for any azimuth reads as none.
 std::optional<long> WholeDegrees(const std::string& digits) {
@@ -165,7 +158,7 @@ void FrmEditor::RestoreAllToNorth() {
       // Each direction is turned by the rule of the form it is written in.
       const geometry::DirectionSettings reading = geometry::ReadingSettings(box.Text(), settings.direction);
       if (reading.bearing) {
-        const std::string text = utf8::AsciiUpper(TrimBlanks(box.Text()));
+        const std::string text = utf8::AsciiUpper(utf8::TrimBlanks(box.Text()));
         // Turning a text that is no bearing would lose what was typed.
         std::string check = text;
         if (!geometry::IsValidDirection(check, reading)) continue;

@@ -91,10 +91,10 @@ std::string OtherFormCause(std::string_view direction, const DirectionSettings& 
   std::string mine(direction);
   std::string theirs(direction);
   if (IsValidDirection(mine, settings) || !IsValidDirection(theirs, other)) return {};
-  // Named as typed, without the blanks around it.
-  const std::size_t first = direction.find_first_not_of(' ');
-  const std::string_view named = direction.substr(first, direction.find_last_not_of(' ') - first + 1);
-  return std::string(named) + (other.bearing ? " is a bearing, and this project is set to azimuths (Options)"
+  // Named as typed, without the blanks around it; blanks alone name none.
+  const std::string named = utf8::TrimBlanks(direction);
+  if (named.empty()) return {};
+  return named + (other.bearing ? " is a bearing, and this project is set to azimuths (Options)"
                                                  : " is an azimuth, and this project is set to bearings (Options)");
 }
 

@@ -108,13 +108,6 @@ class RowReader {
   dao::Recordset& rs_;
 };
 
-std::string TrimBlanks(const std::string& s) {
-  auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  auto last = s.find_last_not_of(' ');
-  return s.substr(first, last - first + 1);
-}
-
 }  // namespace
 
 bool LoadProjectSettings() {
@@ -150,7 +143,7 @@ bool LoadProjectSettings() {
     row.Bool("Bearing", s.Bearing);
     std::string degree;
     row.Text("DegreeSymbol", degree);
-    degree = TrimBlanks(degree);
+    degree = utf8::TrimBlanks(degree);
     if (!degree.empty()) s.DegreeSymbol = degree;
   } catch (const dao::DaoError& e) {
     Notify("The settings of the project " + program.ProjectPath +

@@ -225,6 +225,7 @@ TEST(ValidateForSaveTest, ADirectionOfTheOtherFormIsNamedInTheRefusal) {
       {true, "400d", invalid + "."},
       {false, "400d", invalid + "."},
       {false, "N95dE", invalid + "."},
+      {true, "   ", invalid + "."},
   };
   for (const bool arc : {false, true}) {
     for (const Case& c : cases) {
