@@ -256,15 +256,15 @@ class Reader {
 // drawing; the kinds and flags are made ones the program knows.
 bool HoldsTogether(Drawing& d) {
   const auto within = [](std::uint64_t at, std::uint64_t count, std::size_t size) { return at + count <= size; };
+  // A flag's byte read as it was stored: any other value than 0 is set.
+  const auto flag = [](bool& b) {
+    unsigned char byte = 0;
+    std::memcpy(&byte, &b, 1);
+    b = byte != 0;
+  };
   for (Entity& e : d.entities) {
     const auto kind = static_cast<std::int32_t>(e.kind);
     if (kind < 0 || kind > static_cast<std::int32_t>(EntityKind::Other)) e.kind = EntityKind::Other;
-    // A flag's byte read as it was stored: any other value than 0 is set.
-    const auto flag = [](bool& b) {
-      unsigned char byte = 0;
-      std::memcpy(&byte, &b, 1);
-      b = byte != 0;
-    };
     flag(e.filled);
     flag(e.box.empty);
     if (!within(e.firstPoint, e.pointCount, d.xs.size()) || e.text >= d.texts.size() ||

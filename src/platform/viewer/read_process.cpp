@@ -171,9 +171,10 @@ class ReaderProcess {
   // the reader reads, which leaves this process waiting: copied into fresh
   // memory after, the result would wait for the system to back it page by
   // page (and a host that backs memory lazily, at each page's first write:
-  // so they are written to as well, up to kWrittenAheadBytes). At most kPreparedBytes in all, shared out as the file's size
-  // suggests; a drawing that needs more takes it as it is copied. Memory
-  // refused here only leaves the arrays to be made then.
+  // so they are written to as well, up to kWrittenAheadBytes). At most
+  // kPreparedBytes in all, shared out as the file's size suggests; a drawing
+  // that needs more takes it as it is copied. Memory refused here only
+  // leaves the arrays to be made then.
   static void PrepareRoom(unsigned long long fileBytes, Drawing& d) {
     const DrawingRoom room = RoomFor(fileBytes);
     const double wanted = static_cast<double>(room.entities) * sizeof(Entity) + 2.0 * room.points * sizeof(double);

@@ -1027,12 +1027,17 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
     // Told to the user by kind, where GDAL's message names the line. An
     // entity GDAL complained of but gave whole (a hatch declaring more
     // boundaries than it has, its boundary drawn) was not left out.
-    std::set<std::string_view> drawn;
-    for (const Entity& e : d.entities)
-      if (e.handleSize > 0 && e.pointCount > 0) drawn.insert(d.HandleOf(e));
+    const std::vector<NamedEntity> named = DxfEntitiesAtLines(content, session.messages.errorLines);
+    std::map<std::string_view, bool> drawn;  // the named handles: whether given whole
+    for (const NamedEntity& e : named)
+      if (!e.handle.empty()) drawn.emplace(e.handle, false);
+    if (!drawn.empty())
+      for (const Entity& e : d.entities)
+        if (e.pointCount > 0)
+          if (const auto it = drawn.find(d.HandleOf(e)); it != drawn.end()) it->second = true;
     long notShaped = 0;
-    for (const NamedEntity& e : DxfEntitiesAtLines(content, session.messages.errorLines)) {
-      if (!e.handle.empty() && drawn.count(e.handle) > 0) continue;
+    for (const NamedEntity& e : named) {
+      if (!e.handle.empty() && drawn.at(e.handle)) continue;
       CountLeftOut(d, e.kind.empty() ? std::string("OTHER") : e.kind);
       ++notShaped;
     }

@@ -88,8 +88,9 @@ std::optional<ReadError> ReadLayers(const std::string& path, std::vector<Layer>&
 std::optional<ReadError> RefuseLayersOver(const std::string& path, long most);
 
 // After a refused drawing: the memory of what was read goes back to the
-// system, the reader's (a reader that holds much is ended, and a new one
-// started ready for the next read) and this process's.
+// system, the reader's (a reader that has answered a read since it started
+// is ended, and a new one started ready for the next read) and this
+// process's.
 void GiveBackReadMemory();
 
 // How many reads ReadDrawing and ReadLayers have asked of the reader's

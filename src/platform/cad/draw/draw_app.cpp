@@ -395,9 +395,7 @@ DrawWindow& DrawApp::OpenWindow(const std::string& path) {
       std::erase(activation_, id);
       if (window->ClosedWhileReading() && windows_.empty()) {
         ending_ = true;
-        QTimer::singleShot(0, this, [this] {
-          if (windows_.empty()) QCoreApplication::quit();
-        });
+        QuitWhenNoWindows();
       }
       throw;
     }
@@ -431,7 +429,11 @@ void DrawApp::WindowClosed(DrawWindow& window) {
   if (it == windows_.end()) return;
   std::shared_ptr<DrawWindow> closing(std::move(*it));
   windows_.erase(it);
-  QTimer::singleShot(0, this, [this, closing] {
+  QuitWhenNoWindows(std::move(closing));
+}
+
+void DrawApp::QuitWhenNoWindows(std::shared_ptr<DrawWindow> closing) {
+  QTimer::singleShot(0, this, [this, closing = std::move(closing)] {
     if (windows_.empty()) QCoreApplication::quit();
   });
 }
@@ -448,10 +450,6 @@ void DrawApp::DropSets(int window) {
   if (auto it = unnamed_.find(window); it != unnamed_.end()) {
     for (const auto& set : it->second) drop(set);
     unnamed_.erase(it);
-  }
-  if (auto it = deleted_.find(window); it != deleted_.end()) {
-    for (const auto& set : it->second) drop(set);
-    deleted_.erase(it);
   }
 }
 
@@ -632,15 +630,12 @@ QJsonValue DrawApp::SetsCall(DrawWindow& w, const std::string& member, const QJs
     if (it == sets.end()) throw Failure{wire::kAutomationError, "No selection set named " + name};
     return Ref(it->second->id);
   }
-  if (member == "Add") {
-    if (it != sets.end()) throw Failure{wire::kAutomationError, "A selection set named " + name + " exists"};
-    auto set = std::make_shared<SelectionSetData>();
-    set->name = name;
-    set->id = Register(SetRef{w.Id(), set});
-    sets[Upper(name)] = set;
-    return Ref(set->id);
-  }
-  NoMember(member);
+  if (it != sets.end()) throw Failure{wire::kAutomationError, "A selection set named " + name + " exists"};
+  auto set = std::make_shared<SelectionSetData>();
+  set->name = name;
+  set->id = Register(SetRef{w.Id(), set});
+  sets[Upper(name)] = set;
+  return Ref(set->id);
 }
 
 std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWindow& w,
@@ -666,9 +661,9 @@ std::optional<QJsonValue> DrawApp::SetCall(Connection& c, long long seq, DrawWin
     // Its number stays known as a deleted set until its drawing goes.
     set.deleted = true;
     set.entities.clear();
-    deleted_[w.Id()].push_back(keep);
+    auto& unnamed = unnamed_[w.Id()];
+    if (std::find(unnamed.begin(), unnamed.end(), keep) == unnamed.end()) unnamed.push_back(keep);
     if (holdsName) named.erase(it);
-    std::erase(unnamed_[w.Id()], keep);
     return QJsonValue();
   }
   if (member == "SelectOnScreen") {

@@ -123,6 +123,10 @@ class DrawApp : public QObject {
   QJsonValue Ref(int id) const { return QJsonObject{{"obj", id}}; }
   int EntityId(DrawWindow& window, int index);
   void WindowClosed(DrawWindow& window);
+  // Ends the program once this turn of the event loop is over, if no window
+  // is left by then; `closing`, a window whose close is finishing, is kept
+  // until that moment.
+  void QuitWhenNoWindows(std::shared_ptr<DrawWindow> closing = nullptr);
   // The selection sets of the window go with its drawing (closed or
   // replaced): their numbers name nothing any more.
   void DropSets(int window);
@@ -143,12 +147,12 @@ class DrawApp : public QObject {
   std::map<std::tuple<int, int, int>, int> entityIds_;
   // The selection sets of each window by upper-case name.
   std::map<int, std::map<std::string, std::shared_ptr<SelectionSetData>>> sets_;
-  // Sets deleted while their selection ran: their name went from the
-  // drawing, the set stays for the selection and the client waiting on it.
+  // The sets of each window that hold no name, kept until their drawing is
+  // closed or replaced: sets deleted while their selection ran (their name
+  // went from the drawing, the set stays for the selection and the client
+  // waiting on it) and sets deleted by a call (their numbers answer that
+  // they were deleted).
   std::map<int, std::vector<std::shared_ptr<SelectionSetData>>> unnamed_;
-  // Sets deleted by a call: their numbers answer that they were deleted
-  // until their drawing is closed or replaced.
-  std::map<int, std::vector<std::shared_ptr<SelectionSetData>>> deleted_;
   // The set the running selection fills (see Selecting()).
   std::shared_ptr<SelectionSetData> selectionSet_;
   std::vector<QJsonObject> testEvents_;
