@@ -23,8 +23,7 @@ std::optional<std::string> CommandLineProject(std::string_view commandLine) {
 }
 
 std::string WholePath(const std::string& path, const std::string& folder) {
-  if (path.starts_with('/') || folder.empty()) return path;
-  return folder.ends_with('/') ? folder + path : folder + "/" + path;
+  return (std::filesystem::path(folder) / path).string();
 }
 
 std::optional<std::string> CommandLineProjectPath(std::string_view commandLine) {

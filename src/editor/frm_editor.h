@@ -127,13 +127,10 @@ class FrmEditor : public forms::Form {
   // in review mode Edit.
   void SetEditing(bool editing);
   bool Editing() const { return cmdSave.Enabled(); }
-  // Work a command that leaves the parcel would lose: a stored parcel being
-  // edited, or a new one with a name or a course typed. A new parcel with
-  // nothing typed is none.
-  bool UnsavedWork() const;
   // Before a command that leaves the parcel (opening a project, a report):
   // a new parcel with nothing typed is set aside as Cancel sets it aside.
-  // False while unsaved work remains; the caller then asks for a save.
+  // False while unsaved work remains (a stored parcel being edited, or a new
+  // one with a name or a course typed); the caller then asks for a save.
   bool SetAsideEmptyParcel();
   // Grab mode: the "Grab model" option is selected.
   bool GrabMode() const { return optmodel(0).Value(); }

@@ -429,11 +429,9 @@ bool FrmEditor::ParcelEntered() const {
   return entered;
 }
 
-bool FrmEditor::UnsavedWork() const { return Editing() && (storedParcelShown_ || ParcelEntered()); }
-
 bool FrmEditor::SetAsideEmptyParcel() {
   if (!Editing()) return true;
-  if (UnsavedWork()) return false;
+  if (storedParcelShown_ || ParcelEntered()) return false;
   cmdCancel_Click();
   return !Editing();
 }

@@ -17,7 +17,6 @@
 #include "platform/viewer/reader.h"
 #include "standalone/frm_main.h"
 #include "standalone/frm_view.h"
-#include "standalone/standalone_options.h"
 #include "standalone/standalone_state.h"
 #include "storage/program_state.h"
 #include "storage/viewer_settings.h"
@@ -38,6 +37,22 @@ constexpr long kMostLayers = 100'000;
 constexpr const char* kLayerPrefix1 = "Layer1 ";
 constexpr const char* kLayerPrefix2 = "Layer2 ";
 constexpr std::size_t kPrefixLength = 7;
+
+// Stores a colour menu's choice (`save` stores it, or says why it cannot).
+// A colour the project could not store holds for this session: the user is
+// told so, once a project.
+template <typename Save>
+void StoreColourChoice(Save save) {
+  std::string why;
+  if (save(&why)) {
+    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
+    return;
+  }
+  std::string& told = Standalone().ColourNoticeProject;
+  if (told == Program().ProjectPath) return;
+  told = Program().ProjectPath;
+  MsgBox(why + "\nThe colour chosen holds for this session only: it is not stored in the project.", vbOKOnly);
+}
 
 bool EndsInUpper(const std::string& path, const char* ending) {
   if (path.size() < 3) return false;
@@ -129,6 +144,8 @@ DrawingLink::~DrawingLink() { FlushViewStores(); }
 
 FrmView& DrawingLink::View() const { return Main().frmView; }
 
+ControlArray<Menu>& DrawingLink::LayerMenu(int v) const { return v == 1 ? Main().mnuLayer1 : Main().mnuLayer2; }
+
 void DrawingLink::EnableToolbars(bool on) {
   for (int tab = 0; tab <= 1; ++tab)
     for (CommandButton* b : View().Toolbar(tab)) b->SetEnabled(on);
@@ -214,7 +231,7 @@ int DrawingLink::LoadDrawing(bool force) {
       view.cmdLayer1.SetEnabled(true);
       view.cmdLayer2.SetEnabled(true);
       for (int v = 1; v <= 2; ++v) {
-        ControlArray<Menu>& menu = v == 1 ? Main().mnuLayer1 : Main().mnuLayer2;
+        ControlArray<Menu>& menu = LayerMenu(v);
         for (int i = 0; i <= menu.UBound(); ++i) {
           if (!menu.Exists(i)) continue;
           const Menu& item = menu(i);
@@ -339,7 +356,7 @@ void DrawingLink::ReadLayerTable(const std::string& path, long& handle) {
       if (kept != keptLayers_.end()) shown = kept->second;
     }
     for (int v = 0; v < 2; ++v) {
-      Menu& item = (v == 0 ? Main().mnuLayer1 : Main().mnuLayer2)(i);
+      Menu& item = LayerMenu(v + 1)(i);
       item.SetChecked(shown[static_cast<std::size_t>(v)]);
       item.SetEnabled(s == 0 || s == 1);
     }
@@ -425,7 +442,7 @@ void DrawingLink::SetLayerMenuIcons() {
     // Each viewer's item shows its own state: a reload after a colour
     // change may keep a layer hidden in one viewer only.
     for (int v = 1; v <= 2; ++v) {
-      const bool checked = (v == 1 ? Main().mnuLayer1 : Main().mnuLayer2)(i).Checked();
+      const bool checked = LayerMenu(v)(i).Checked();
       int icon = 0;
       if (c <= 14) {
         icon = checked ? c : c + 14;
@@ -438,7 +455,7 @@ void DrawingLink::SetLayerMenuIcons() {
 }
 
 void DrawingLink::LayerItemClicked(int v, int i) {
-  ControlArray<Menu>& menu = v == 1 ? Main().mnuLayer1 : Main().mnuLayer2;
+  ControlArray<Menu>& menu = LayerMenu(v);
   if (!menu.Exists(i)) return;
   Menu& item = menu(i);
   if (item.Caption().size() <= kPrefixLength) return;
@@ -521,12 +538,7 @@ void DrawingLink::ChooseBackColor(int code) {
   SetBackRgb(BackColorFromCode(code));
   Viewer().BackColor = BackColorFromCode(code);
   CheckBackColorMenu();
-  std::string why;
-  if (SaveBackColor(code, &why)) {
-    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
-  } else {
-    TellColourHeldForSession(why);
-  }
+  StoreColourChoice([code](std::string* why) { return SaveBackColor(code, why); });
   Main().mnuCurrentCAD.SetEnabled(ReloadInNewColours() == 0);
 }
 
@@ -534,12 +546,7 @@ void DrawingLink::ChooseForeColor(int code) {
   CheckForeColorMenu(code);
   Standalone().ViewerForeColor = code;
   Viewer().ForeColor = code;
-  std::string why;
-  if (SaveForeColor(code, &why)) {
-    editor::RaiseProjectEvent(editor::ProjectEvent::SettingsStored);
-  } else {
-    TellColourHeldForSession(why);
-  }
+  StoreColourChoice([code](std::string* why) { return SaveForeColor(code, why); });
   ApplyForeColor();
 }
 

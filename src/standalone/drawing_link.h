@@ -113,6 +113,8 @@ class DrawingLink : public ViewerLink {
 
  private:
   FrmView& View() const;
+  // The layer menu of viewer 1 or 2.
+  forms::ControlArray<forms::Menu>& LayerMenu(int viewer) const;
   void SetUpViewer(int v, bool dwg);
   // Opens the layer table (its handle in `handle`, which the caller closes
   // on every path) and builds the layer menus from it.

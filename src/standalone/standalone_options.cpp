@@ -10,30 +10,24 @@ namespace korvalo::standalone {
 
 using namespace forms;
 
-void TellColourHeldForSession(const std::string& why) {
-  std::string& told = Standalone().ColourNoticeProject;
-  if (told == Program().ProjectPath) return;
-  told = Program().ProjectPath;
-  MsgBox(why + "\nThe colour chosen holds for this session only: it is not stored in the project.", vbOKOnly);
-}
-
 void StandaloneOptionsHost::ProjectSettingsStored() {
   // A colour the project has no field for holds for the session: the reload
   // keeps the one in force.
   StandaloneState& state = Standalone();
   const int sessionFore = state.ViewerForeColor;
   const forms::Colour sessionBack = state.ViewerBackColor;
-  const ViewerSettings sessionViewer = Viewer();
+  const long sessionViewerFore = Viewer().ForeColor;
+  const Rgb sessionViewerBack = Viewer().BackColor;
   // A refused reload has told the user; the rest follows the settings in force.
   link_.LoadProjectSettings();
   const KeptColours kept = ColoursKeptBy(Program().ProjectPath);
   if (!kept.fore) {
     state.ViewerForeColor = sessionFore;
-    Viewer().ForeColor = sessionViewer.ForeColor;
+    Viewer().ForeColor = sessionViewerFore;
   }
   if (!kept.back) {
     state.ViewerBackColor = sessionBack;
-    Viewer().BackColor = sessionViewer.BackColor;
+    Viewer().BackColor = sessionViewerBack;
   }
   link_.CheckForeColorMenu(Standalone().ViewerForeColor);
   link_.CheckBackColorMenu();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "editor/frm_editor.h"
 #include "options/frm_setting.h"
 #include "options/project_options.h"
@@ -27,10 +25,6 @@ class StandaloneOptionsHost : public options::OptionsHost {
   FrmMain& main_;
   DrawingLink& link_;
 };
-
-// A colour menu's choice that the project could not store (`why`): the
-// user is told, once a project, that the colour holds for this session.
-void TellColourHeldForSession(const std::string& why);
 
 // Holds the dialog for the run as the linked program does, with this
 // edition's host: Options > "Project options" shows it, every project road

@@ -288,10 +288,7 @@ void Menu::FillGroup(Group* group) {
 
 void Menu::ReachGroup(Group* group) {
   // The top-level groups have their menus from the start.
-  if (!group->menu && group->parent) {
-    ReachGroup(group->parent);
-    FillGroup(group->parent);
-  }
+  if (!group->menu && group->parent) ReachGroup(group->parent);
   FillGroup(group);
 }
 
