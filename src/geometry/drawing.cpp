@@ -78,10 +78,10 @@ ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, P
   shape.colour = row.plusBox == kTicked ? kDarkGreen : kRed;
   // Every arc is drawn bulging to the left of its drawn direction: an arc
   // that bulges to the right of its chord is drawn from the other end. The
-  // chord is turned in the form it is written, whatever the mode.
+  // chord is turned in the form it is written, whatever the mode
+  // (ReverseDirection reads the form itself).
   const bool left = BulgesLeft(row, turning);
-  const std::string drawn =
-      left ? direction : ReverseDirection(direction, ReadingSettings(direction, settings.direction));
+  const std::string drawn = left ? direction : ReverseDirection(direction, settings.direction);
 
   const auto arcLength = ReadMeasure(row.arcLength);
   const auto radiusValue = ReadMeasure(row.radius);

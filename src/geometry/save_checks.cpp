@@ -1,6 +1,5 @@
 #include "geometry/save_checks.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,17 +10,6 @@
 
 namespace korvalo::geometry {
 namespace {
-
-int RowLimit(const std::vector<CourseRow>& rows, int courseLimit) {
-  return std::min(static_cast<int>(rows.size()), courseLimit);
-}
-
-// The rows a save stores: 0 to CourseCount - 1.
-std::vector<int> StoredRows(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
-  std::vector<int> stored(static_cast<std::size_t>(CourseCount(rows, settings.courseLimit)));
-  for (std::size_t k = 0; k < stored.size(); ++k) stored[k] = static_cast<int>(k);
-  return stored;
-}
 
 void Mark(CheckResult& result, SaveDialogs& dialogs, FieldMark mark) {
   result.marks.push_back(mark);
@@ -55,18 +43,6 @@ double ComputedArcLength(double a, double c, double r) {
 }
 
 }  // namespace
-
-bool RowTextsComplete(const CourseRow& row) {
-  if (row.direction.empty() || row.distance.empty()) return false;
-  return row.kind == CourseKind::Line || (!row.arcLength.empty() && !row.radius.empty());
-}
-
-int CourseCount(const std::vector<CourseRow>& rows, int courseLimit) {
-  const int limit = RowLimit(rows, courseLimit);
-  int n = 0;
-  while (n < limit && RowTextsComplete(rows[static_cast<std::size_t>(n)])) ++n;
-  return n;
-}
 
 std::optional<CourseGap> FindCourseGap(const std::vector<CourseRow>& rows, int courseLimit) {
   const int first = CourseCount(rows, courseLimit);
@@ -107,7 +83,7 @@ std::string WithCause(std::string_view message, const std::string& cause) {
 CheckResult CheckSegmentsConfirmed(const std::vector<CourseRow>& rows, const SaveCheckSettings& settings,
                                    SaveDialogs& dialogs) {
   CheckResult result;
-  for (const int r : StoredRows(rows, settings.traverse)) {
+  for (int r = 0, count = CourseCount(rows, settings.traverse.courseLimit); r < count; ++r) {
     const CourseRow& row = rows[static_cast<std::size_t>(r)];
     if (row.kind != CourseKind::Arc) continue;
     if (row.plusBox == kTicked || row.minusBox == kTicked) continue;
@@ -121,7 +97,7 @@ CheckResult VerifyArcs(const std::vector<CourseRow>& rows, const SaveCheckSettin
                        SaveDialogs& dialogs) {
   CheckResult result;
   const bool standalone = settings.traverse.edition == Edition::Standalone;
-  for (const int r : StoredRows(rows, settings.traverse)) {
+  for (int r = 0, count = CourseCount(rows, settings.traverse.courseLimit); r < count; ++r) {
     const CourseRow& row = rows[static_cast<std::size_t>(r)];
     if (row.kind != CourseKind::Arc) continue;
     const auto fail = [&](const std::string& text) {
@@ -190,7 +166,7 @@ SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<
   v.ok = v.ok && arcs.ok && tangents.ok;
 
   // Every row the save stores has a valid direction.
-  for (const int k : StoredRows(rows, settings.traverse)) {
+  for (int k = 0, count = CourseCount(rows, settings.traverse.courseLimit); k < count; ++k) {
     const CourseRow& row = rows[static_cast<std::size_t>(k)];
     std::string direction = row.direction;
     if (IsValidDirection(direction, settings.traverse.direction)) continue;

@@ -13,16 +13,6 @@
 // tangency, and valid directions.
 namespace korvalo::geometry {
 
-// The row's texts are all there for its kind (whether they read or not): a
-// line's direction and distance, an arc's direction, chord, arc length and
-// radius.
-bool RowTextsComplete(const CourseRow& row);
-
-// The courses a save stores, judges and shows are one set: the rows from the
-// first on while their texts are complete, up to the course limit (the
-// screen computes the same run, FindLastLine). Their count.
-int CourseCount(const std::vector<CourseRow>& rows, int courseLimit);
-
 // A row that is not complete while a later row of the grid is: the courses
 // after it would be neither shown nor judged with the ones before, so a save
 // refuses the grid.

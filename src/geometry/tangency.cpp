@@ -36,7 +36,7 @@ std::string ArcTangentBearing(const std::vector<CourseRow>& rows, int r, ArcEnd 
   // From the middle of the chord towards the centre of the minor arc, which
   // lies on the other side than the arc's bulge.
   std::string b = RotateLeft90(row.direction, settings.direction);
-  if (BulgesLeft(row, turning)) b = ReverseDirection(b, ReadingSettings(b, settings.direction));
+  if (BulgesLeft(row, turning)) b = ReverseDirection(b, settings.direction);
   const double c = ReadNumberOr(row.distance, 0.0);
   const double radius = ReadNumberOr(row.radius, 0.0);
   const double a = ReadNumberOr(row.arcLength, 0.0);

@@ -236,7 +236,38 @@ bool IsDirectionOfEitherMode(const std::string& text, const std::string& degreeS
          IsValidDirection(azimuth, DirectionSettings{false, degreeSymbol});
 }
 
-bool IsFeetAndInchesText(std::u32string_view text);
+// Whether the text is a number of feet: digits (grouped by commas or not,
+// with a decimal part or not), a foot mark and, as "50'-6\"" writes it, a
+// dash or not.
+bool IsFeet(std::u32string_view text) {
+  if (!text.empty() && text.back() == U'-') text.remove_suffix(1);
+  if (text.size() < 2 || !IsFootMark(text.back()) || !IsDigit(text.front())) return false;
+  text.remove_suffix(1);
+  return IsDigit(text.back()) &&
+         std::all_of(text.begin(), text.end(), [](char32_t c) { return IsDigit(c) || c == U',' || c == U'.'; });
+}
+
+// Whether the text is a number of inches: digits of any kind, a decimal
+// part or a fraction, then an inch mark or none ("6\"", "6.5", "61/2\"",
+// "6½\"").
+bool IsInches(std::u32string_view text) {
+  if (!text.empty() && IsInchMark(text.back())) text.remove_suffix(1);
+  if (text.empty() || (!IsFractionDigit(text.front()) && !IsFractionCharacter(text.front()))) return false;
+  return std::all_of(text.begin(), text.end(),
+                     [](char32_t c) { return IsFractionDigit(c) || IsFractionMark(c) || c == U'.' || c == U','; });
+}
+
+// Whether a text without blanks is a length in feet and inches: feet, then
+// inches ("50'6\"", "50'-6", "50'-61/2\""). Its digits are no one number.
+bool IsFeetAndInchesText(std::u32string_view text) {
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    if (!IsFootMark(text[i])) continue;
+    std::size_t feetEnd = i + 1;
+    if (text[feetEnd] == U'-') ++feetEnd;
+    return IsFeet(text.substr(0, feetEnd)) && IsInches(text.substr(feetEnd));
+  }
+  return false;
+}
 
 // A word as a token: written with the plain marks when so it is a valid
 // direction, and turned round when the settings reverse directions and it is
@@ -303,39 +334,6 @@ bool IsFractionWord(std::u32string_view word) {
   }
   while (i < word.size() && (IsFootMark(word[i]) || IsInchMark(word[i]))) ++i;
   return i == word.size();
-}
-
-// Whether the text is a number of feet: digits (grouped by commas or not,
-// with a decimal part or not), a foot mark and, as "50'-6\"" writes it, a
-// dash or not.
-bool IsFeet(std::u32string_view text) {
-  if (!text.empty() && text.back() == U'-') text.remove_suffix(1);
-  if (text.size() < 2 || !IsFootMark(text.back()) || !IsDigit(text.front())) return false;
-  text.remove_suffix(1);
-  return IsDigit(text.back()) &&
-         std::all_of(text.begin(), text.end(), [](char32_t c) { return IsDigit(c) || c == U',' || c == U'.'; });
-}
-
-// Whether the text is a number of inches: digits of any kind, a decimal
-// part or a fraction, then an inch mark or none ("6\"", "6.5", "61/2\"",
-// "6½\"").
-bool IsInches(std::u32string_view text) {
-  if (!text.empty() && IsInchMark(text.back())) text.remove_suffix(1);
-  if (text.empty() || (!IsFractionDigit(text.front()) && !IsFractionCharacter(text.front()))) return false;
-  return std::all_of(text.begin(), text.end(),
-                     [](char32_t c) { return IsFractionDigit(c) || IsFractionMark(c) || c == U'.' || c == U','; });
-}
-
-// Whether a text without blanks is a length in feet and inches: feet, then
-// inches ("50'6\"", "50'-6", "50'-61/2\""). Its digits are no one number.
-bool IsFeetAndInchesText(std::u32string_view text) {
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    if (!IsFootMark(text[i])) continue;
-    std::size_t feetEnd = i + 1;
-    if (text[feetEnd] == U'-') ++feetEnd;
-    return IsFeet(text.substr(0, feetEnd)) && IsInches(text.substr(feetEnd));
-  }
-  return false;
 }
 
 // Whether a word takes the fraction word after it: a whole number ("50",

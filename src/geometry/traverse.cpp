@@ -19,9 +19,8 @@ struct CourseValues {
 
 // The values of a complete course; no value when the row is incomplete.
 std::optional<CourseValues> ReadCourse(const CourseRow& row, const TraverseSettings& settings) {
+  if (!RowTextsComplete(row)) return std::nullopt;
   const bool arc = row.kind == CourseKind::Arc;
-  if (row.direction.empty() || row.distance.empty()) return std::nullopt;
-  if (arc && (row.arcLength.empty() || row.radius.empty())) return std::nullopt;
   const std::optional<double> angle = ReadDirectionAngle(row.direction, settings.direction);
   if (!angle) return std::nullopt;
   const std::optional<double> length = ReadMeasure(row.distance);
@@ -94,10 +93,6 @@ std::optional<double> AreaWithSegments(double area, const std::vector<ArcSegment
     if (!std::isfinite(area)) return std::nullopt;
   }
   return area;
-}
-
-int RowLimit(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
-  return std::min(static_cast<int>(rows.size()), settings.courseLimit);
 }
 
 }  // namespace
@@ -173,7 +168,7 @@ bool BulgesLeft(const CourseRow& row, Turning turning) {
 }
 
 int FindLastLine(const std::vector<CourseRow>& rows, const TraverseSettings& settings) {
-  const int limit = RowLimit(rows, settings);
+  const int limit = RowLimit(rows, settings.courseLimit);
   int last = -1;
   for (int k = 0; k < limit; ++k) {
     if (!ReadCourse(rows[static_cast<std::size_t>(k)], settings)) break;
@@ -182,9 +177,25 @@ int FindLastLine(const std::vector<CourseRow>& rows, const TraverseSettings& set
   return last;
 }
 
+int RowLimit(const std::vector<CourseRow>& rows, int courseLimit) {
+  return std::min(static_cast<int>(rows.size()), courseLimit);
+}
+
+bool RowTextsComplete(const CourseRow& row) {
+  if (row.direction.empty() || row.distance.empty()) return false;
+  return row.kind == CourseKind::Line || (!row.arcLength.empty() && !row.radius.empty());
+}
+
+int CourseCount(const std::vector<CourseRow>& rows, int courseLimit) {
+  const int limit = RowLimit(rows, courseLimit);
+  int n = 0;
+  while (n < limit && RowTextsComplete(rows[static_cast<std::size_t>(n)])) ++n;
+  return n;
+}
+
 Traverse CalCoord(const std::vector<CourseRow>& rows, int n, const TraverseSettings& settings) {
   Traverse traverse = StartTraverse(settings);
-  n = std::min(n, RowLimit(rows, settings) - 1);
+  n = std::min(n, RowLimit(rows, settings.courseLimit) - 1);
   for (int i = 1; i <= n + 1; ++i) {
     const auto values = ReadCourse(rows[static_cast<std::size_t>(i - 1)], settings);
     Advance(traverse, i, values.value_or(CourseValues{}));
@@ -219,7 +230,7 @@ ClosureResult ComputeClosure(const std::vector<CourseRow>& rows, const TraverseS
   // One pass reads the rows as FindLastLine does, each row once, the arcs'
   // segments from the values already read; the points are walked afterwards,
   // from the values gathered, as CalCoord walks them.
-  const int limit = RowLimit(rows, settings);
+  const int limit = RowLimit(rows, settings.courseLimit);
   std::vector<CourseValues> courses;
   courses.reserve(static_cast<std::size_t>(std::max(limit, 0)));
   std::vector<ArcSegment> segments;

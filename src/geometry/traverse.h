@@ -72,6 +72,20 @@ using Coord = std::vector<Point>;
 // Rows after the first incomplete row are never looked at.
 int FindLastLine(const std::vector<CourseRow>& rows, const TraverseSettings& settings);
 
+// The rows of the grid a course can be read from: its rows, up to the course
+// limit.
+int RowLimit(const std::vector<CourseRow>& rows, int courseLimit);
+
+// The row's texts are all there for its kind (whether they read or not): a
+// line's direction and distance, an arc's direction, chord, arc length and
+// radius. A row FindLastLine counts has them all.
+bool RowTextsComplete(const CourseRow& row);
+
+// The courses a save stores, judges and shows are one set: the rows from the
+// first on while their texts are complete, up to the course limit (the
+// screen computes the same run, FindLastLine). Their count.
+int CourseCount(const std::vector<CourseRow>& rows, int courseLimit);
+
 struct Traverse {
   Coord coord;                 // courseLimit + 1 points; 0 to n + 1 filled
   double totalDistance = 0.0;  // lines and chords (R14: arc lengths of arcs)
@@ -94,10 +108,12 @@ enum class Turning { None, Clockwise, CounterClockwise };
 Turning FigureTurning(const Coord& coord, int n);
 
 // Whether the arc of `row` bulges to the left of its chord's direction of
-// travel. The sign reads as the area reads it: a "+" arc bulges out of the
-// figure, any other into it. Out of a figure whose courses run clockwise is
-// the left, of one that runs counter-clockwise the right; a figure without
-// turning takes the clockwise rule.
+// travel. The side is read from the "+" box alone: an arc whose "+" box is
+// ticked bulges out of the figure, any other (unticked or greyed) into it.
+// The area reads the "-" box instead (AreaSign), so the two can differ for a
+// row whose boxes are not one ticked and the other unticked. Out of a figure
+// whose courses run clockwise is the left, of one that runs counter-clockwise
+// the right; a figure without turning takes the clockwise rule.
 bool BulgesLeft(const CourseRow& row, Turning turning);
 
 // Area of the figure over points 0 to n + 1 (n = last row) plus or minus the

@@ -50,9 +50,7 @@ TEST_F(ParcelEditorTest, EachArcIsDrawnOnTheSideOfItsSignWhicheverWayTheLotRuns)
       if (t.area) {
         EXPECT_EQ(editor->lblArea.Caption(), t.area);
       }
-      const int k = lots::FirstArc(t.rows);
-      const bool plus = t.rows[static_cast<std::size_t>(k)].plusBox == geometry::kTicked;
-      lots::ExpectTheArcOnTheSideOfItsSign(*editor, k, plus);
+      lots::ExpectTheArcOnTheSideOfItsSign(*editor, t.rows);
       forms::testing::UserClick(editor->cmdCancel);
     }
     EXPECT_TRUE(boxes.empty());

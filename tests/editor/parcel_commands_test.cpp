@@ -448,13 +448,7 @@ TEST_F(ParcelEditorTest, AnIncompleteRowBeforeACourseIsRefusedAndARoundTripLoads
   EXPECT_EQ(Count("tblParcel"), 0);
   // Deleted as the message says, the rest closes up and saves.
   boxes.clear();
-  const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
-  forms::SetPromptHandler([&](const forms::Prompt& p) {
-    if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopDelete};
-    return base(p);
-  });
-  forms::testing::UserMouseClick(editor->cmdNo(2), forms::vbRightButton);
-  forms::SetPromptHandler(base);
+  ChooseFromRowPopup(2, editor->mnuPopDelete);
   ASSERT_EQ(editor->txtBearingLine(2).Text(), Dir("S0dW"));
   forms::testing::UserClick(editor->cmdSave);
   EXPECT_TRUE(boxes.empty());
@@ -500,13 +494,7 @@ TEST_F(ParcelEditorTest, AnIncompleteRowBeforeACourseIsRefusedAndARoundTripLoads
 // it is. Rows left empty after the last course are no gap.
 TEST_F(ParcelEditorTest, AGapBeforeACourseIsRefusedNamingTheRow) {
   const auto insertBefore = [this](int row) {
-    const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
-    forms::SetPromptHandler([&](const forms::Prompt& p) {
-      if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopInsertBefore};
-      return base(p);
-    });
-    forms::testing::UserMouseClick(editor->cmdNo(row), forms::vbRightButton);
-    forms::SetPromptHandler(base);
+    ChooseFromRowPopup(row, editor->mnuPopInsertBefore);
   };
   const auto enterNew = [this](const std::string& name) {
     forms::testing::UserClick(editor->cmdInsert);
@@ -615,13 +603,7 @@ TEST_F(ParcelEditorTest, AnUpdateAcrossAGapAfterAParcelTooLongToShowKeepsTheShow
   forms::testing::UserSelect(editor->cbxParcel, 1);
   ASSERT_EQ(editor->CurrentParcelID, shown);
   forms::testing::UserClick(editor->cmdEdit);
-  const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
-  forms::SetPromptHandler([&](const forms::Prompt& p) {
-    if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopInsertBefore};
-    return base(p);
-  });
-  forms::testing::UserMouseClick(editor->cmdNo(2), forms::vbRightButton);
-  forms::SetPromptHandler(base);
+  ChooseFromRowPopup(2, editor->mnuPopInsertBefore);
   ASSERT_EQ(editor->txtBearingLine(3).Text(), Dir("S0dE"));
   boxes.clear();
   forms::testing::UserClick(editor->cmdSave);
@@ -1077,13 +1059,7 @@ TEST_F(ParcelEditorTest, CoursesEnteredAfterCancelAreANewParcelNotAnUpdateOfTheO
     forms::testing::UserClick(editor->cmdEdit);
     forms::testing::UserClick(editor->cmdCancel);
     // The row pop-up unlocks the courses and starts editing on the empty grid.
-    const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
-    forms::SetPromptHandler([&](const forms::Prompt& p) {
-      if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &editor->mnuPopInsertBefore};
-      return base(p);
-    });
-    forms::testing::UserMouseClick(editor->cmdNo(0), forms::vbRightButton);
-    forms::SetPromptHandler(base);
+    ChooseFromRowPopup(0, editor->mnuPopInsertBefore);
     ASSERT_TRUE(editor->Editing());
     SetLine(0, "N0dE", "50");
     SetLine(1, "N90dE", "50");

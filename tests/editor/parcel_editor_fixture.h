@@ -13,6 +13,7 @@
 #include "editor/message_boxes.h"
 #include "platform/dao/dao.h"
 #include "platform/forms/forms.h"
+#include "platform/forms/testing.h"
 #include "storage/parcel_save.h"
 #include "storage/program_state.h"
 #include "storage/project_settings.h"
@@ -145,6 +146,18 @@ class ParcelEditorTest : public StorageTest {
     editor->txtArc(row).SetText(arc);
     editor->txtChord(row).SetText(chord);
     editor->txtRadius(row).SetText(radius);
+  }
+
+  // A right click on the row's number button that chooses `item` from its
+  // pop-up menu; every other prompt goes to the fixture's handler as before.
+  void ChooseFromRowPopup(int row, forms::Menu& item) {
+    const forms::PromptHandler base = forms::SetPromptHandler(nullptr);
+    forms::SetPromptHandler([&](const forms::Prompt& p) {
+      if (p.kind == forms::PromptKind::PopupMenu) return forms::PromptAnswer{0, {}, &item};
+      return base(p);
+    });
+    forms::testing::UserMouseClick(editor->cmdNo(row), forms::vbRightButton);
+    forms::SetPromptHandler(base);
   }
 
   std::vector<std::string> ListTexts() const {

@@ -47,13 +47,11 @@ TEST_F(ArcSideTest, EachArcIsDrawnOnTheSideOfItsSignWhicheverWayTheLotRuns) {
     if (c.area) {
       EXPECT_EQ(editor->lblArea.Caption(), c.area);
     }
-    const int k = lots::FirstArc(c.rows);
-    const bool plus = c.rows[static_cast<std::size_t>(k)].plusBox == geometry::kTicked;
-    lots::ExpectTheArcOnTheSideOfItsSign(*editor, k, plus);
+    lots::ExpectTheArcOnTheSideOfItsSign(*editor, c.rows);
     // Zoomed, the same side.
     editor->picParcel.OnDblClick(0);
     ASSERT_EQ(editor->picParcel.Width(), editor->Width());
-    lots::ExpectTheArcOnTheSideOfItsSign(*editor, k, plus);
+    lots::ExpectTheArcOnTheSideOfItsSign(*editor, c.rows);
     EXPECT_EQ(prompts.Pending(), 0);
     CloseWindows();
   }

@@ -36,9 +36,12 @@ inline void EnterRows(editor::FrmEditor& e, const std::vector<geometry::CourseRo
   }
 }
 
-// Draws the editor's picture afresh and checks its one arc, that of row k:
-// dark green bulging out of the lot for "+", red bulging into it for "-".
-inline void ExpectTheArcOnTheSideOfItsSign(editor::FrmEditor& e, int k, bool plus) {
+// Draws the editor's picture afresh and checks its one arc, that of the
+// first arc row of `rows` (the rows entered): dark green bulging out of the
+// lot for a ticked "+", red bulging into it otherwise.
+inline void ExpectTheArcOnTheSideOfItsSign(editor::FrmEditor& e, const std::vector<geometry::CourseRow>& rows) {
+  const int k = FirstArc(rows);
+  const bool plus = rows[static_cast<std::size_t>(k)].plusBox == geometry::kTicked;
   forms::testing::RecordingCanvas recorder(e.picParcel);
   e.Drawing();
   const std::vector<forms::testing::DrawCall> calls = recorder.SinceClear();

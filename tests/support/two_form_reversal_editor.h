@@ -102,137 +102,136 @@ inline std::string Named(const Lot& lot, bool azimuths, bool bearingMode, const 
   return lot.name + (azimuths ? " Z " : " B ") + what + (bearingMode ? " in bearings" : " in azimuths");
 }
 
+// The lot of each form opened for editing in a project of each mode, one
+// case at a time: the lots are stored first (`what` names them, Named), and
+// for each case the project's mode is set, every message box is answered
+// (AnsweredBoxes), the stored lot is shown (its figures are the reference)
+// and Edit is clicked before `body` runs. With `lotPerMode` each mode has a
+// lot of its own, and the trace is its name; otherwise one lot serves both
+// modes and the trace names the project's mode. `body` sets `reachedEnd` as
+// its last statement: a body stopped short by a fatal failure of its own
+// ends the cases there and leaves the project's mode as it is (a fatal
+// failure inside a road it calls does not). After the last case the project
+// is set to bearings again.
+using ReversalCase = std::function<void(const Lot& lot, bool azimuths, bool bearingMode, const std::string& name,
+                                        AnsweredBoxes& boxes, const Shown& reference, bool& reachedEnd)>;
+inline void ForEachFormInEitherMode(editor::FrmEditor& e, const ReversalRoads& roads, const std::string& what,
+                                    bool lotPerMode, const ReversalCase& body) {
+  for (const Lot& lot : ReversalLots()) {
+    for (const bool azimuths : {false, true}) {
+      if (lotPerMode) {
+        for (const bool bearingMode : {true, false}) roads.store(Named(lot, azimuths, bearingMode, what), Rows(lot, azimuths));
+      } else {
+        roads.store(Named(lot, azimuths, true, what), Rows(lot, azimuths));
+      }
+    }
+  }
+  e.Parcel_Bound();
+  ProjectSettings& settings = Program().ProjectSettings;
+  for (const Lot& lot : ReversalLots()) {
+    for (const bool azimuths : {false, true}) {
+      for (const bool bearingMode : {true, false}) {
+        const std::string name = Named(lot, azimuths, lotPerMode ? bearingMode : true, what);
+        SCOPED_TRACE(lotPerMode ? name : name + (bearingMode ? " (bearing project)" : " (azimuth project)"));
+        settings.Bearing = bearingMode;
+        e.ShowProjectSettings();
+        AnsweredBoxes boxes;
+        const Shown reference = ShowStored(e, name);
+        forms::testing::UserClick(e.cmdEdit);
+        bool reachedEnd = false;
+        body(lot, azimuths, bearingMode, name, boxes, reference, reachedEnd);
+        if (!reachedEnd) return;
+      }
+    }
+  }
+  settings.Bearing = true;
+  e.ShowProjectSettings();
+}
+
 // Each lot in each form, in a project of each mode: the invert buttons of
 // the even rows and Edit > Flip bearing on the odd rows turn every course to
 // its true reverse; a lot turned all round keeps its area and closure; Save
 // stores the reversed lot when its form is the project's, and otherwise
 // refuses and leaves the stored lot as it was.
 inline void ExpectEveryReversalTurnsEachFormInEitherMode(editor::FrmEditor& e, const ReversalRoads& roads) {
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) {
-      for (const bool bearingMode : {true, false}) roads.store(Named(lot, azimuths, bearingMode, "reversed"), Rows(lot, azimuths));
-    }
-  }
-  e.Parcel_Bound();
-  ProjectSettings& settings = Program().ProjectSettings;
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) {
-      for (const bool bearingMode : {true, false}) {
-        const std::string name = Named(lot, azimuths, bearingMode, "reversed");
-        SCOPED_TRACE(name);
-        settings.Bearing = bearingMode;
-        e.ShowProjectSettings();
-        AnsweredBoxes boxes;
-        const Shown reference = ShowStored(e, name);
-        forms::testing::UserClick(e.cmdEdit);
-        ASSERT_TRUE(e.Editing());
-        std::vector<std::string> reversed;
-        for (std::size_t i = 0; i < lot.courses.size(); ++i) {
-          const int k = static_cast<int>(i);
-          const Course& c = lot.courses[i];
-          const std::string before = azimuths ? c.azimuth : c.bearing;
-          if (k % 2 == 0) {
-            forms::testing::UserClick(c.arc ? e.cmdArcInvert(k) : e.cmdLineInvert(k));
-          } else {
-            roads.flipBearing(k);
-          }
-          reversed.push_back(Reversed(before));
-          EXPECT_EQ(DirectionBox(e, c, k).Text(), Deg(reversed.back())) << "row " << k;
-        }
-        EXPECT_EQ(e.lblArea.Caption(), reference.area);
-        EXPECT_EQ(e.lblClosure.Caption(), reference.closure);
-        EXPECT_TRUE(boxes.texts.empty());
-        forms::testing::UserClick(e.cmdSave);
-        if (azimuths != bearingMode) {
-          // (A lot outside the project's closure tolerance is saved on Yes.)
-          EXPECT_EQ(StoredDirections(name), reversed);
-          EXPECT_NEAR(StoredArea(name), CaptionNumber(reference.area), 0.01);
-        } else {
-          // A direction of the other form is refused; the stored lot stays.
-          EXPECT_FALSE(boxes.texts.empty());
-          EXPECT_EQ(StoredDirections(name), Directions(lot, azimuths));
-          forms::testing::UserClick(e.cmdCancel);
-        }
-        EXPECT_FALSE(e.Editing());
+  ForEachFormInEitherMode(e, roads, "reversed", true,
+                          [&](const Lot& lot, bool azimuths, bool bearingMode, const std::string& name,
+                              AnsweredBoxes& boxes, const Shown& reference, bool& reachedEnd) {
+    ASSERT_TRUE(e.Editing());
+    std::vector<std::string> reversed;
+    for (std::size_t i = 0; i < lot.courses.size(); ++i) {
+      const int k = static_cast<int>(i);
+      const Course& c = lot.courses[i];
+      const std::string before = azimuths ? c.azimuth : c.bearing;
+      if (k % 2 == 0) {
+        forms::testing::UserClick(c.arc ? e.cmdArcInvert(k) : e.cmdLineInvert(k));
+      } else {
+        roads.flipBearing(k);
       }
+      reversed.push_back(Reversed(before));
+      EXPECT_EQ(DirectionBox(e, c, k).Text(), Deg(reversed.back())) << "row " << k;
     }
-  }
-  settings.Bearing = true;
-  e.ShowProjectSettings();
+    EXPECT_EQ(e.lblArea.Caption(), reference.area);
+    EXPECT_EQ(e.lblClosure.Caption(), reference.closure);
+    EXPECT_TRUE(boxes.texts.empty());
+    forms::testing::UserClick(e.cmdSave);
+    if (azimuths != bearingMode) {
+      // (A lot outside the project's closure tolerance is saved on Yes.)
+      EXPECT_EQ(StoredDirections(name), reversed);
+      EXPECT_NEAR(StoredArea(name), CaptionNumber(reference.area), 0.01);
+    } else {
+      // A direction of the other form is refused; the stored lot stays.
+      EXPECT_FALSE(boxes.texts.empty());
+      EXPECT_EQ(StoredDirections(name), Directions(lot, azimuths));
+      forms::testing::UserClick(e.cmdCancel);
+    }
+    EXPECT_FALSE(e.Editing());
+    reachedEnd = true;
+  });
 }
 
 // Edit > Restore all to North turns each course that points south by the
 // rule of its own form (a bearing starting with S; an azimuth of 90 up to
 // 270 degrees), in either mode.
 inline void ExpectRestoreAllToNorthTurnsEachFormInEitherMode(editor::FrmEditor& e, const ReversalRoads& roads) {
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) roads.store(Named(lot, azimuths, true, "north"), Rows(lot, azimuths));
-  }
-  e.Parcel_Bound();
-  ProjectSettings& settings = Program().ProjectSettings;
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) {
-      for (const bool bearingMode : {true, false}) {
-        const std::string name = Named(lot, azimuths, true, "north");
-        SCOPED_TRACE(name + (bearingMode ? " (bearing project)" : " (azimuth project)"));
-        settings.Bearing = bearingMode;
-        e.ShowProjectSettings();
-        AnsweredBoxes boxes;
-        ShowStored(e, name);
-        forms::testing::UserClick(e.cmdEdit);
-        roads.restoreAllToNorth();
-        std::vector<std::string> expected;
-        for (const std::string& text : Directions(lot, azimuths)) {
-          const bool south = azimuths ? std::stoi(text) >= 90 && std::stoi(text) < 270 : text.front() == 'S';
-          expected.push_back(south ? Reversed(text) : text);
-        }
-        EXPECT_EQ(ShownDirections(e, lot), expected);
-        EXPECT_TRUE(boxes.texts.empty());
-        forms::testing::UserClick(e.cmdCancel);
-      }
+  ForEachFormInEitherMode(e, roads, "north", false,
+                          [&](const Lot& lot, bool azimuths, bool /*bearingMode*/, const std::string& /*name*/,
+                              AnsweredBoxes& boxes, const Shown& /*reference*/, bool& reachedEnd) {
+    roads.restoreAllToNorth();
+    std::vector<std::string> expected;
+    for (const std::string& text : Directions(lot, azimuths)) {
+      const bool south = azimuths ? std::stoi(text) >= 90 && std::stoi(text) < 270 : text.front() == 'S';
+      expected.push_back(south ? Reversed(text) : text);
     }
-  }
-  settings.Bearing = true;
-  e.ShowProjectSettings();
+    EXPECT_EQ(ShownDirections(e, lot), expected);
+    EXPECT_TRUE(boxes.texts.empty());
+    forms::testing::UserClick(e.cmdCancel);
+    reachedEnd = true;
+  });
 }
 
 // Auto turns back a course typed the wrong way round, in either form and
 // either mode, and the lot shows its own area and closure again.
 inline void ExpectAutoTurnsEachFormInEitherMode(editor::FrmEditor& e, const ReversalRoads& roads) {
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) roads.store(Named(lot, azimuths, true, "auto"), Rows(lot, azimuths));
-  }
-  e.Parcel_Bound();
-  ProjectSettings& settings = Program().ProjectSettings;
-  for (const Lot& lot : ReversalLots()) {
-    for (const bool azimuths : {false, true}) {
-      for (const bool bearingMode : {true, false}) {
-        const std::string name = Named(lot, azimuths, true, "auto");
-        SCOPED_TRACE(name + (bearingMode ? " (bearing project)" : " (azimuth project)"));
-        settings.Bearing = bearingMode;
-        e.ShowProjectSettings();
-        AnsweredBoxes boxes;
-        const Shown reference = ShowStored(e, name);
-        forms::testing::UserClick(e.cmdEdit);
-        // The third course typed the wrong way round.
-        const Course& third = lot.courses[2];
-        const std::string text = azimuths ? third.azimuth : third.bearing;
-        DirectionBox(e, third, 2).SetText(Deg(Reversed(text)));
-        ASSERT_NE(e.lblClosure.Caption(), reference.closure);
-        ASSERT_TRUE(e.cmdAutoInverse.Enabled());
-        forms::testing::UserClick(e.cmdAutoInverse);
-        std::vector<std::string> expected = Directions(lot, azimuths);
-        expected[2] = Reversed(Reversed(text));
-        EXPECT_EQ(ShownDirections(e, lot), expected);
-        EXPECT_EQ(e.lblArea.Caption(), reference.area);
-        EXPECT_EQ(e.lblClosure.Caption(), reference.closure);
-        EXPECT_TRUE(boxes.texts.empty());
-        forms::testing::UserClick(e.cmdCancel);
-      }
-    }
-  }
-  settings.Bearing = true;
-  e.ShowProjectSettings();
+  ForEachFormInEitherMode(e, roads, "auto", false,
+                          [&](const Lot& lot, bool azimuths, bool /*bearingMode*/, const std::string& /*name*/,
+                              AnsweredBoxes& boxes, const Shown& reference, bool& reachedEnd) {
+    // The third course typed the wrong way round.
+    const Course& third = lot.courses[2];
+    const std::string text = azimuths ? third.azimuth : third.bearing;
+    DirectionBox(e, third, 2).SetText(Deg(Reversed(text)));
+    ASSERT_NE(e.lblClosure.Caption(), reference.closure);
+    ASSERT_TRUE(e.cmdAutoInverse.Enabled());
+    forms::testing::UserClick(e.cmdAutoInverse);
+    std::vector<std::string> expected = Directions(lot, azimuths);
+    expected[2] = Reversed(Reversed(text));
+    EXPECT_EQ(ShownDirections(e, lot), expected);
+    EXPECT_EQ(e.lblArea.Caption(), reference.area);
+    EXPECT_EQ(e.lblClosure.Caption(), reference.closure);
+    EXPECT_TRUE(boxes.texts.empty());
+    forms::testing::UserClick(e.cmdCancel);
+    reachedEnd = true;
+  });
 }
 
 }  // namespace korvalo::test::two_form_lots
