@@ -642,6 +642,27 @@ Form::~Form() {
   delete window_;
 }
 
+// The manager may give a maximised frame its extents some time after it
+// moved the window (openbox takes the border off then), with no further
+// move: Left and Top read the corner from the frame as it is now.
+std::optional<std::pair<int, int>> Form::ShownMaximisedCorner() const {
+  if (windowState_ != vbMaximized || !visible_ || !window_ || detail::MdiSubWindow(*this)) return std::nullopt;
+  const QWindow* handle = window_->windowHandle();
+  if (!handle || !handle->isVisible()) return std::nullopt;
+  const QPoint corner = handle->framePosition();
+  return std::pair{corner.x(), corner.y()};
+}
+
+int Form::Left() const {
+  const auto corner = ShownMaximisedCorner();
+  return corner ? TwipsFromPixels(corner->first) : left_;
+}
+
+int Form::Top() const {
+  const auto corner = ShownMaximisedCorner();
+  return corner ? TwipsFromPixels(corner->second) : top_;
+}
+
 int Form::ScaleWidth() const { return std::max(0, TwipsFromPixels(content_->width())); }
 int Form::ScaleHeight() const { return std::max(0, TwipsFromPixels(content_->height())); }
 

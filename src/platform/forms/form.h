@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/forms/controls.h"
@@ -72,8 +74,8 @@ class Form : public Container {
   // placed (Left, Top or Move with a position) asks the window manager for
   // that place and keeps it; a form never placed goes where the manager
   // puts it, and Left and Top read back that place.
-  int Left() const { return left_; }
-  int Top() const { return top_; }
+  int Left() const;
+  int Top() const;
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Moving or sizing a minimised or maximised form raises RuntimeError 384;
@@ -177,6 +179,9 @@ class Form : public Container {
   bool shownOnce_ = false;
   bool topMost_ = false;
   QWidget* window_ = nullptr;
+  // Maximised and shown on its own, the frame's corner as the window system
+  // knows it now; otherwise nothing.
+  std::optional<std::pair<int, int>> ShownMaximisedCorner() const;
   void* menuBar_ = nullptr;
   bool realisePending_ = false;  // widgets may be wanted: a pass is queued
   Control* focused_ = nullptr;

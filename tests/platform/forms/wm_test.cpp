@@ -98,6 +98,20 @@ TEST_F(WindowManagerTest, RestoreGivesBackTheSizeBeforeMaximising) {
   EXPECT_LE(frame.y + frame.height, 1024) << "the bottom edge stays on the screen";
 }
 
+// Maximised, the manager may announce the frame's borders after it moved the
+// window, with no move after: Left and Top follow the frame as it is now.
+TEST_F(WindowManagerTest, MaximisedLeftAndTopFollowFrameExtentsAnnouncedLate) {
+  ShowWindow();
+  wmtest::AskMaximise(*window, true);
+  ASSERT_TRUE(wmtest::WaitFor([&] { return window->WindowState() == vbMaximized && wmtest::ShownMaximised(*window); }));
+  wmtest::Settle();
+  const Rect client = wmtest::ClientRect(*window);
+  wmtest::SetFrameExtents(*window, 3, 3, 25, 3);
+  EXPECT_TRUE(wmtest::WaitFor([&] {
+    return window->Left() == (client.x - 3) * kTwipsPerPixel && window->Top() == (client.y - 25) * kTwipsPerPixel;
+  })) << window->Left() << "," << window->Top() << " for " << wmtest::ToString(client);
+}
+
 TEST_F(WindowManagerTest, ProgramMaximiseAndRestoreKeepTheNormalGeometry) {
   ShowWindow();
   const Rect before = wmtest::ClientRect(*window);

@@ -206,6 +206,14 @@ void AskMove(Form& form, int xPx, int yPx) {
   xcb_flush(Conn());
 }
 
+void SetFrameExtents(Form& form, int left, int right, int top, int bottom) {
+  const uint32_t extents[] = {static_cast<uint32_t>(left), static_cast<uint32_t>(right), static_cast<uint32_t>(top),
+                              static_cast<uint32_t>(bottom)};
+  xcb_change_property(Conn(), XCB_PROP_MODE_REPLACE, WindowOf(form), Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL,
+                      32, 4, extents);
+  xcb_flush(Conn());
+}
+
 void AskClose(Form& form) {
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;

@@ -55,6 +55,10 @@ void AskResize(Form& form, int widthPx, int heightPx);
 // does.
 void AskMove(Form& form, int xPx, int yPx);
 
+// Sets the frame extents the manager announces for the window, as a manager
+// does when it gives the frame other borders without moving the window.
+void SetFrameExtents(Form& form, int left, int right, int top, int bottom);
+
 // Asks the window manager to close the window, as its title bar's close
 // button does.
 void AskClose(Form& form);
