@@ -292,6 +292,36 @@ class Expansion {
   std::map<std::string, Totals, std::less<>> totals_;
 };
 
+// The places the ENTITIES section may be cut at (DxfScan::entityCuts),
+// noted as the section is read.
+class EntityCuts {
+ public:
+  explicit EntityCuts(std::size_t bytes) : spacing_(std::max<std::size_t>(bytes / 48, 1)) {}
+  void SectionOpened() { ++sections_; }
+  // A record that begins an entity of its own.
+  void Record(std::size_t at, long line) {
+    if (ended_ || (!places_.empty() && at < next_)) return;
+    places_.push_back({at, line});
+    next_ = at + spacing_;
+  }
+  void SectionEnded(std::size_t at, long line) {
+    if (ended_) return;
+    places_.push_back({at, line});
+    ended_ = true;
+  }
+  std::vector<DxfScan::Place> Take() {
+    if (sections_ != 1 || !ended_ || places_.size() < 2) return {};
+    return std::move(places_);
+  }
+
+ private:
+  std::size_t spacing_;
+  std::size_t next_ = 0;
+  int sections_ = 0;
+  bool ended_ = false;
+  std::vector<DxfScan::Place> places_;
+};
+
 }  // namespace
 
 DxfScan ScanDxf(std::string_view whole) {
@@ -315,6 +345,7 @@ DxfScan ScanDxf(std::string_view whole) {
   Record record;
   Run run = Run::None;       // the run of parts being read
   const char* const base = whole.data();
+  EntityCuts cuts(whole.size());
   auto finish = [&] {
     Content* to = section == Section::Entities ? &top : block;
     if (to) AddRecord(record, *to);
@@ -336,6 +367,7 @@ DxfScan ScanDxf(std::string_view whole) {
                 : DxfPairs::SameWord(word, "ENTITIES") ? Section::Entities
                                                        : Section::Other;
       entitiesSection = entitiesSection || section == Section::Entities;
+      if (section == Section::Entities) cuts.SectionOpened();
       continue;
     }
     if ((section == Section::Blocks || section == Section::Entities) && IsCoordinate(code) && !IsNumber(value))
@@ -356,6 +388,16 @@ DxfScan ScanDxf(std::string_view whole) {
         if (run != Run::None && kind != (run == Run::Vertices ? RecordKind::Vertex : RecordKind::Attrib)) {
           if (kind != RecordKind::Seqend) EndRunBefore(pairs.CodeLine(), whole, scan.edits);
           run = Run::None;
+        }
+      }
+      if (section == Section::Entities) {
+        const auto at = static_cast<std::size_t>(pairs.CodeLine().data() - base);
+        const long line = pairs.LinesRead() - 1;
+        if (DxfPairs::SameWord(word, "ENDSEC")) {
+          cuts.SectionEnded(at, line);
+        } else if (run == Run::None && kind != RecordKind::Vertex && kind != RecordKind::Attrib &&
+                   kind != RecordKind::Seqend) {
+          cuts.Record(at, line);
         }
       }
       if (DxfPairs::SameWord(word, "EOF")) {
@@ -456,6 +498,7 @@ DxfScan ScanDxf(std::string_view whole) {
   // damaged files, does not come back from the end of a file after a lone
   // CR, and fails at once after CR LF.
   if (!whole.empty() && whole.back() == '\r') scan.edits.push_back({whole.size(), 0, "\n"});
+  if (scan.whole) scan.entityCuts = cuts.Take();
   const Totals totals = Expansion(blocks).Of(top);
   scan.entities = totals.entities;
   scan.points = totals.points;

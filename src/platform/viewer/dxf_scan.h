@@ -62,6 +62,19 @@ struct DxfScan {
   //   the file's last byte, no line added), as no reader of GDAL's comes
   //   back from a file ending in a lone CR that it reads past.
   std::vector<DxfLineEdit> edits;
+  // A place in the content: the byte offset of a line and its 1-based
+  // number.
+  struct Place {
+    std::size_t at = 0;
+    long line = 0;
+  };
+  // Where the drawing's ENTITIES section may be cut into parts read apart:
+  // the code line of its first record, of records that begin an entity of
+  // their own (never a vertex, an attribute or a sequence end, nor a record
+  // inside a run of them), a few dozen about evenly apart, and last the
+  // code line of the section's end mark ("0" "ENDSEC"). Empty unless the
+  // file is whole with exactly one ENTITIES section holding records.
+  std::vector<Place> entityCuts;
 };
 
 // Counts stop growing here: far beyond any drawing that can be shown.

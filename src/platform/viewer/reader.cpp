@@ -2,6 +2,7 @@
 
 #include <cpl_conv.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,12 +25,15 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <exception>
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "platform/viewer/dxf_pairs.h"
+#include "platform/viewer/dxf_parts.h"
 #include "platform/viewer/dxf_scan.h"
 #include "platform/viewer/layer_table.h"
 #include "platform/viewer/memory_backing.h"
@@ -956,6 +960,167 @@ std::optional<ReadError> ReadAndLookThrough(const std::string& path, std::string
 
 }  // namespace
 
+// Reads every feature of the dataset into the builder's drawing.
+std::optional<ReadError> ReadFeatures(GDALDatasetH ds, Builder& builder, const Drawing& d, const std::string& path) {
+  const int layerCount = GDALDatasetGetLayerCount(ds);
+  for (int i = 0; i < layerCount; ++i) {
+    OGRLayerH layer = GDALDatasetGetLayer(ds, i);
+    const std::string name = OGR_L_GetName(layer);
+    if (d.format == DrawingFormat::Dwg) builder.LayerIndex(Utf8OrWindows1252(name));
+    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
+    OGR_L_ResetReading(layer);
+    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
+      builder.Feature(f, defn, name);
+      OGR_F_Destroy(f);
+      if (auto error = CheckSize(d, path)) return error;
+    }
+  }
+  return std::nullopt;
+}
+
+// A DXF's layer table, which comes first in the drawing's layers, so that
+// layer indexes follow table order.
+void TakeDxfLayerTable(const std::string& content, const std::string& encoding, Drawing& d) {
+  if (const auto table = ReadDxfLayerTable(content, DxfNameDecoder(encoding))) {
+    ApplyDxfTable(*table, d.layers);
+    d.tableLayers = static_cast<long>(d.layers.size());
+  }
+}
+
+// A message GDAL gave while it read part `i` of a DXF read in parts, as
+// of the whole file: the file's path for the part's memory file, and the
+// whole file's line for the part's line it names.
+std::string AsOfWholeFile(std::string message, const MemoryFile& file, const std::string& path,
+                          const std::vector<DxfScan::Place>& cuts, std::size_t i) {
+  message = file.Told(std::move(message), path);
+  constexpr std::string_view kAt = "error at line ";
+  const std::size_t at = message.find(kAt);
+  const long line = ErrorLine(message);
+  if (at == std::string::npos || line <= 0) return message;
+  const std::size_t first = at + kAt.size();
+  std::size_t last = first;
+  while (last < message.size() && message[last] >= '0' && message[last] <= '9') ++last;
+  message.replace(first, last - first, std::to_string(WholeLine(cuts, i, line)));
+  return message;
+}
+
+// For the time a drawing is read in parts, freed memory is kept only up to
+// kPartThreadKeptFreeBytes in any arena (reader_module.h).
+struct PartsKeepLittle {
+  PartsKeepLittle() { ::mallopt(M_TRIM_THRESHOLD, kPartThreadKeptFreeBytes); }
+  ~PartsKeepLittle() { ::mallopt(M_TRIM_THRESHOLD, kReaderKeptFreeBytes); }
+  PartsKeepLittle(const PartsKeepLittle&) = delete;
+  PartsKeepLittle& operator=(const PartsKeepLittle&) = delete;
+};
+
+// One part of a DXF read in parts, read on a thread of its own.
+struct PartRead {
+  Drawing drawing;     // holds the layer table when the reading starts
+  Messages messages;   // what GDAL said, as of the whole file
+  std::optional<ReadError> error;
+  std::exception_ptr failure;  // memory ran out
+};
+
+void ReadPart(const std::string& path, const std::string& content, const std::vector<DxfScan::Place>& cuts,
+              std::size_t i, const std::string& encoding, PartRead& part) {
+  try {
+    std::string bytes = PartContent(content, cuts, i);
+    GdalSession session;
+    if (!encoding.empty()) session.Set("DXF_ENCODING", encoding.c_str());
+    const MemoryFile file(path, bytes);
+    Dataset ds;
+    DrawingFormat format = DrawingFormat::None;
+    if (auto error = Open(path, file, session, ds, format, DrawingFormat::Dxf)) {
+      part.error = std::move(error);
+      return;
+    }
+    if (format != DrawingFormat::Dxf) {
+      part.error = Fail(kErrBadFileFormat, "The drawing could not be read whole: " + path);
+      return;
+    }
+    // What GDAL said of the file's header, tables and blocks, which every
+    // part reads, is told once, by the first part; an error there does not
+    // make the drawing less than whole, as in a file read whole.
+    if (i > 0) session.messages = Messages{};
+    session.messages.error.clear();
+    session.messages.errors = 0;
+    Builder builder(DrawingFormat::Dxf, part.drawing);
+    builder.Seed();
+    if (i > 0) ReserveFor(bytes.size(), part.drawing);
+    part.error = ReadFeatures(ds.get(), builder, part.drawing, path);
+    Messages& said = session.messages;
+    Messages& told = part.messages;
+    if (!said.error.empty()) told.error = AsOfWholeFile(said.error, file, path, cuts, i);
+    told.errors = said.errors;
+    for (const long line : said.errorLines) told.errorLines.push_back(WholeLine(cuts, i, line));
+    for (std::string& warning : said.warnings)
+      told.warnings.push_back(AsOfWholeFile(std::move(warning), file, path, cuts, i));
+    told.blockRecursion = said.blockRecursion;
+  } catch (...) {
+    part.failure = std::current_exception();
+  }
+}
+
+// Reads a large DXF in parts at once (dxf_parts.h) into `d`, which holds
+// the layer table and the room for the whole drawing; what GDAL said is
+// added to `messages` in the order of the file.
+std::optional<ReadError> ReadInParts(const std::string& path, const std::string& content,
+                                     const std::vector<DxfScan::Place>& cuts, const std::string& encoding,
+                                     Drawing& d, Messages& messages) {
+  const std::size_t count = cuts.size() - 1;
+  // Kept to the last: the parts' drawings are freed before it ends.
+  const PartsKeepLittle keepLittle;
+  std::vector<PartRead> parts(count);
+  for (std::size_t i = 1; i < count; ++i) parts[i].drawing.layers = d.layers;
+  parts[0].drawing = std::move(d);
+  const auto read = [&](std::size_t i) { ReadPart(path, content, cuts, i, encoding, parts[i]); };
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < count; ++i) {
+    try {
+      threads.emplace_back(read, i);
+    } catch (...) {
+      break;  // no thread to be had: the parts without one are read here after
+    }
+  }
+  read(0);
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = threads.size() + 1; i < count; ++i) read(i);
+  d = std::move(parts[0].drawing);
+  for (const PartRead& part : parts)
+    if (part.failure) std::rethrow_exception(part.failure);
+  for (PartRead& part : parts)
+    if (part.error) return std::move(part.error);
+  const auto tableLayers = static_cast<std::size_t>(std::max(0L, d.tableLayers));
+  messages.error.clear();
+  messages.errors = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) {
+      JoinPart(d, std::move(parts[i].drawing), tableLayers);
+      parts[i].drawing = Drawing{};
+      if (auto error = CheckSize(d, path)) return error;
+    }
+    Messages& told = parts[i].messages;
+    if (messages.error.empty()) messages.error = told.error;
+    messages.errors += told.errors;
+    for (const long line : told.errorLines)
+      if (messages.errorLines.size() < 100'000) messages.errorLines.push_back(line);
+    for (std::string& warning : told.warnings)
+      if (messages.warnings.size() < 100) messages.warnings.push_back(std::move(warning));
+    messages.blockRecursion = messages.blockRecursion || told.blockRecursion;
+  }
+  return std::nullopt;
+}
+
+// The cuts of a DXF to be read in parts; none to read it whole (a small
+// file, one edited before reading, a machine of one processor).
+std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::optional<DxfScan>& scan) {
+  if (!scan || !scan->text || !scan->edits.empty()) return {};
+  const std::size_t parts = PartsToRead(content.size(), std::thread::hardware_concurrency());
+  if (parts < 2) return {};
+  std::vector<DxfScan::Place> cuts = PartCuts(scan->entityCuts, parts);
+  return cuts.size() > 2 ? cuts : std::vector<DxfScan::Place>{};
+}
+
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   std::string content;
   GdalSession session;
@@ -968,7 +1133,14 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  if (auto error = Open(path, file, session, ds, d.format, StartsAs(content, scan))) return error;
+  const DrawingFormat startsAs = StartsAs(content, scan);
+  const std::vector<DxfScan::Place> cuts = CutsToRead(content, scan);
+  bool inParts = !cuts.empty();
+  if (inParts) {
+    d.format = DrawingFormat::Dxf;
+  } else if (auto error = Open(path, file, session, ds, d.format, startsAs)) {
+    return error;
+  }
   const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   // From here on an error means the drawing was not read whole.
   session.messages.error.clear();
@@ -976,25 +1148,28 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   Builder builder(d.format, d);
   ReserveFor(content.size(), d);
   if (d.format == DrawingFormat::Dxf) {
-    // The layer table first, so that layer indexes follow table order.
-    if (const auto table = ReadDxfLayerTable(content, DxfNameDecoder(encoding))) {
-      ApplyDxfTable(*table, d.layers);
-      d.tableLayers = static_cast<long>(d.layers.size());
-      builder.Seed();
+    TakeDxfLayerTable(content, encoding, d);
+    builder.Seed();
+  }
+  if (inParts) {
+    try {
+      if (auto error = ReadInParts(path, content, cuts, encoding, d, session.messages)) return error;
+    } catch (const std::bad_alloc&) {
+      // The parts together took more memory than the reader has: the
+      // drawing is read whole, as it would have been on one processor.
+      inParts = false;
+      d = Drawing{};
+      d.format = DrawingFormat::Dxf;
+      ::malloc_trim(0);
+      if (auto error = Open(path, file, session, ds, d.format, startsAs)) return error;
+      session.messages.error.clear();
+      session.messages.errors = 0;
+      ReserveFor(content.size(), d);
+      TakeDxfLayerTable(content, encoding, d);
     }
   }
-  const int layerCount = GDALDatasetGetLayerCount(ds.get());
-  for (int i = 0; i < layerCount; ++i) {
-    OGRLayerH layer = GDALDatasetGetLayer(ds.get(), i);
-    const std::string name = OGR_L_GetName(layer);
-    if (d.format == DrawingFormat::Dwg) builder.LayerIndex(Utf8OrWindows1252(name));
-    OGRFeatureDefnH defn = OGR_L_GetLayerDefn(layer);
-    OGR_L_ResetReading(layer);
-    while (OGRFeatureH f = OGR_L_GetNextFeature(layer)) {
-      builder.Feature(f, defn, name);
-      OGR_F_Destroy(f);
-      if (auto error = CheckSize(d, path)) return error;
-    }
+  if (!inParts) {
+    if (auto error = ReadFeatures(ds.get(), builder, d, path)) return error;
   }
   if (d.format == DrawingFormat::Dwg) builder.DwgLayerColours();
   if (d.format == DrawingFormat::Dgn) {

@@ -203,7 +203,7 @@ int main() {
   // drawing's arrays are then backed already, not backed by the system page
   // by page as they fill.
   ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, kReaderKeptFreeBytes);
   // Ready once GDAL is loaded: the program counts a read's time from here.
   LoadReaderModule();
   static const std::uint64_t probe = kReaderProbe;

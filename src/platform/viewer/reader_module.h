@@ -36,6 +36,14 @@ std::optional<ReadError> ReadLayersHere(const std::string& path, std::vector<Lay
 // be loaded (the reads then tell why).
 bool LoadReaderModule();
 
+// Memory a read frees in the drawing reader's program is kept for its next
+// read up to this much (malloc's trim threshold): the next drawing's room
+// is then backed already. Only the main arena keeps it: the arenas of the
+// threads reading a drawing in parts give theirs back as they free it, as
+// the trimming after a refused drawing does not reach them.
+inline constexpr int kReaderKeptFreeBytes = 256 << 20;
+inline constexpr int kPartThreadKeptFreeBytes = 1 << 20;
+
 // The entry point's name and type.
 inline constexpr const char* kReaderEntryName = "korvalo_drawing_reader";
 using ReaderEntry = const ReaderFunctions* (*)();
