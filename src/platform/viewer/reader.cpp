@@ -3,6 +3,7 @@
 #include <cpl_conv.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1111,11 +1112,19 @@ std::optional<ReadError> ReadInParts(const std::string& path, const std::string&
   return std::nullopt;
 }
 
+// The processors this process may run on.
+unsigned ProcessorsAtHand() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+}
+
 // The cuts of a DXF to be read in parts; none to read it whole (a small
 // file, one edited before reading, a machine of one processor).
 std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::optional<DxfScan>& scan) {
   if (!scan || !scan->text || !scan->edits.empty()) return {};
-  const std::size_t parts = PartsToRead(content.size(), std::thread::hardware_concurrency());
+  const std::size_t parts = PartsToRead(content.size(), ProcessorsAtHand());
   if (parts < 2) return {};
   std::vector<DxfScan::Place> cuts = PartCuts(scan->entityCuts, parts);
   return cuts.size() > 2 ? cuts : std::vector<DxfScan::Place>{};
