@@ -88,6 +88,12 @@ class DxfPairs {
     return ec == std::errc() && end == text.data() + text.size();
   }
 
+  // The content after a UTF-8 byte order mark, which GDAL reads past.
+  static std::string_view AfterByteOrderMark(std::string_view content) {
+    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.remove_prefix(3);
+    return content;
+  }
+
   static std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);

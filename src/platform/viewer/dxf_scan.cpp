@@ -326,9 +326,7 @@ class EntityCuts {
 
 DxfScan ScanDxf(std::string_view whole) {
   DxfScan scan;
-  std::string_view content = whole;
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.remove_prefix(3);
-  DxfPairs pairs(content);
+  DxfPairs pairs(DxfPairs::AfterByteOrderMark(whole));
   // A damaged code is counted past as GDAL reads it: the file is refused
   // for its damage, but a bomb behind a damaged line is told as a bomb.
   pairs.ReadCodesAsGdal();

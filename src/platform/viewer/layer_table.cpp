@@ -73,7 +73,7 @@ TableFound FindLayerTable(DxfPairs& pairs, bool tablesFirst) {
 }  // namespace
 
 std::optional<std::vector<DxfLayerRecord>> ReadDxfLayerTable(std::string_view content, const NameDecoder& decodeName) {
-  DxfPairs pairs(content);
+  DxfPairs pairs(DxfPairs::AfterByteOrderMark(content));
   if (FindLayerTable(pairs, false) != TableFound::Found) return std::nullopt;
   int code = 0;
   std::string_view value;
@@ -105,7 +105,7 @@ DxfLayerCount CountDxfTableLayers(std::string_view content, long most) {
   // Only whole lines: a last value cut in two is no entry.
   const std::size_t lineEnd = content.find_last_of("\r\n");
   content = lineEnd == std::string_view::npos ? std::string_view() : content.substr(0, lineEnd + 1);
-  DxfPairs pairs(content);
+  DxfPairs pairs(DxfPairs::AfterByteOrderMark(content));
   DxfLayerCount count;
   const TableFound found = FindLayerTable(pairs, true);
   if (found != TableFound::Found) {

@@ -455,8 +455,7 @@ struct NamedEntity {
 std::vector<NamedEntity> DxfEntitiesAtLines(std::string_view content, std::vector<long> lines) {
   std::sort(lines.begin(), lines.end());
   lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.remove_prefix(3);
-  DxfPairs pairs(content);
+  DxfPairs pairs(DxfPairs::AfterByteOrderMark(content));
   int code = 0;
   std::string_view value;
   struct Record {

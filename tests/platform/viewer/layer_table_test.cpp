@@ -50,6 +50,20 @@ TEST(LayerTable, NamesReadWholeWhateverTheirLineEndsAndLengths) {
   }
 }
 
+// A UTF-8 byte order mark before the first pair, which GDAL reads past,
+// hides neither the table nor its count.
+TEST(LayerTable, AByteOrderMarkHidesNoTable) {
+  const std::string dxf = "\xEF\xBB\xBF" + Tables(LayerTable({{"Lot Lines", 1, 0}, {"Off", -3, 0}}));
+  const auto table = ReadDxfLayerTable(dxf);
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->size(), 2u);
+  EXPECT_EQ((*table)[1].name, "Off");
+  EXPECT_EQ((*table)[1].colour, -3);
+  const DxfLayerCount count = CountDxfTableLayers(dxf, 1);
+  EXPECT_EQ(count.layers, 2);
+  EXPECT_FALSE(count.complete);
+}
+
 TEST(LayerTable, NamesThatAreNotUtf8ReadAsWindows1252) {
   const auto table = ReadDxfLayerTable(Tables(LayerTable({{"Cota 12\xB0", 7, 0}, {"Grenze \xC3\xA4", 7, 0}})));
   ASSERT_TRUE(table);
