@@ -170,6 +170,16 @@ void Drawing::KeepHandle(Entity& e, std::string_view handle) {
   handles.append(handle);
 }
 
+void Drawing::CountLeftOut(const std::string& kind, long count) {
+  const auto it = std::find(leftOutKinds.begin(), leftOutKinds.end(), kind);
+  if (it != leftOutKinds.end()) {
+    leftOutKindCounts[static_cast<std::size_t>(it - leftOutKinds.begin())] += count;
+    return;
+  }
+  leftOutKinds.push_back(kind);
+  leftOutKindCounts.push_back(count);
+}
+
 void TakeRoom(Drawing& from, Drawing& to) {
   to.entities.swap(from.entities);
   to.xs.swap(from.xs);

@@ -104,6 +104,8 @@ struct Drawing {
   }
   // Keeps the entity's handle (after those kept before).
   void KeepHandle(Entity& e, std::string_view handle);
+  // Counts `count` more entities of the kind left out.
+  void CountLeftOut(const std::string& kind, long count = 1);
 };
 
 // The text as the drawing shows it: "%%d" the degree sign, "%%p" the

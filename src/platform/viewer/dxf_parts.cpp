@@ -78,15 +78,8 @@ void JoinPart(Drawing& into, Drawing&& part, std::size_t tableLayers) {
   }
   into.extents.Add(part.extents);
   into.leftOut += part.leftOut;
-  for (std::size_t k = 0; k < part.leftOutKinds.size(); ++k) {
-    const auto it = std::find(into.leftOutKinds.begin(), into.leftOutKinds.end(), part.leftOutKinds[k]);
-    if (it != into.leftOutKinds.end()) {
-      into.leftOutKindCounts[static_cast<std::size_t>(it - into.leftOutKinds.begin())] += part.leftOutKindCounts[k];
-    } else {
-      into.leftOutKinds.push_back(part.leftOutKinds[k]);
-      into.leftOutKindCounts.push_back(part.leftOutKindCounts[k]);
-    }
-  }
+  for (std::size_t k = 0; k < part.leftOutKinds.size(); ++k)
+    into.CountLeftOut(part.leftOutKinds[k], part.leftOutKindCounts[k]);
 }
 
 }  // namespace korvalo::viewer

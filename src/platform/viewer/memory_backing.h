@@ -6,6 +6,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -25,17 +26,26 @@ inline void AskForLargePages(const void* data, std::size_t bytes) {
   if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
+// The whole pages of 4 KB inside a block: their first byte and the byte
+// past them (the same when there are none).
+struct WholePages {
+  static constexpr std::uintptr_t kPage = 4096;
+  WholePages(const void* data, std::size_t bytes)
+      : first((reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1)),
+        last(std::max(first, (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1))) {}
+  void* Start() const { return reinterpret_cast<void*>(first); }
+  std::size_t Size() const { return last - first; }
+  std::uintptr_t first, last;
+};
+
 // Backs the whole pages of a block about to be written with memory in one
 // call: taking fresh memory page by page as it is first written costs a
 // fault each, about twice the time. A refusal (an older system) changes
 // nothing.
 inline void BackWithMemory(const void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-  constexpr std::uintptr_t kPage = 4096;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  const WholePages pages(data, bytes);
+  if (pages.Size() > 0) ::madvise(pages.Start(), pages.Size(), MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;
@@ -56,11 +66,8 @@ inline void PrepareToFill(const void* data, std::size_t bytes) {
 // is filled at the speed of memory. The writing costs that too, so it is
 // for blocks prepared while there is time to spare.
 inline void BackByWriting(void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kPage = 4096;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  for (std::uintptr_t at = first; at < last; at += kPage) {
+  const WholePages pages(data, bytes);
+  for (std::uintptr_t at = pages.first; at < pages.last; at += WholePages::kPage) {
     volatile char* const byte = reinterpret_cast<volatile char*>(at);
     *byte = *byte;
   }
@@ -69,11 +76,8 @@ inline void BackByWriting(void* data, std::size_t bytes) {
 // Gives the system back the whole pages of a block that were backed ahead
 // and are not used after all: they cost no memory until written again.
 inline void GiveBack(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kPage = 4096;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t last = (start + bytes) & ~(kPage - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  const WholePages pages(data, bytes);
+  if (pages.Size() > 0) ::madvise(pages.Start(), pages.Size(), MADV_DONTNEED);
 }
 
 }  // namespace korvalo::viewer

@@ -428,17 +428,6 @@ std::string DxfKindName(std::string_view subclasses) {
 // The kind of an entity as the user knows it, where the file names none.
 std::string ShownKindName(EntityKind kind) { return kind == EntityKind::MText ? "MTEXT" : KindName(kind); }
 
-// Counts one more entity of the kind left out.
-void CountLeftOut(Drawing& d, const std::string& kind, long count = 1) {
-  const auto it = std::find(d.leftOutKinds.begin(), d.leftOutKinds.end(), kind);
-  if (it != d.leftOutKinds.end()) {
-    d.leftOutKindCounts[static_cast<std::size_t>(it - d.leftOutKinds.begin())] += count;
-    return;
-  }
-  d.leftOutKinds.push_back(kind);
-  d.leftOutKindCounts.push_back(count);
-}
-
 // The DXF entities GDAL's errors at the given lines name, one for each
 // entity: its kind and its handle ("" where it has none). An entity is a record of the BLOCKS or ENTITIES
 // section with its parts (a POLYLINE's VERTEX records, an INSERT's ATTRIB
@@ -777,7 +766,7 @@ class Builder {
     d_.texts.resize(firstText);
     if (e.handleSize > 0) d_.handles.resize(e.handleAt);
     ++d_.leftOut;
-    CountLeftOut(d_, kindName.empty() ? ShownKindName(e.kind) : kindName);
+    d_.CountLeftOut(kindName.empty() ? ShownKindName(e.kind) : kindName);
   }
 
   // The indexes of the fields read, for the layer being read.
@@ -958,8 +947,6 @@ std::optional<ReadError> ReadAndLookThrough(const std::string& path, std::string
   return std::nullopt;
 }
 
-}  // namespace
-
 // Reads every feature of the dataset into the builder's drawing.
 std::optional<ReadError> ReadFeatures(GDALDatasetH ds, Builder& builder, const Drawing& d, const std::string& path) {
   const int layerCount = GDALDatasetGetLayerCount(ds);
@@ -1129,6 +1116,8 @@ std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::op
   return cuts.size() > 2 ? cuts : std::vector<DxfScan::Place>{};
 }
 
+}  // namespace
+
 std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   std::string content;
   GdalSession session;
@@ -1141,45 +1130,37 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  const DrawingFormat startsAs = StartsAs(content, scan);
-  const std::vector<DxfScan::Place> cuts = CutsToRead(content, scan);
-  bool inParts = !cuts.empty();
-  if (inParts) {
-    d.format = DrawingFormat::Dxf;
-  } else if (auto error = Open(path, file, session, ds, d.format, startsAs)) {
-    return error;
-  }
-  const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
-  // From here on an error means the drawing was not read whole.
-  session.messages.error.clear();
-  session.messages.errors = 0;
-  Builder builder(d.format, d);
-  ReserveFor(content.size(), d);
-  if (d.format == DrawingFormat::Dxf) {
-    TakeDxfLayerTable(content, encoding, d);
-    builder.Seed();
-  }
-  if (inParts) {
+  std::vector<DxfScan::Place> cuts = CutsToRead(content, scan);
+  for (;;) {
+    if (!cuts.empty()) {
+      d.format = DrawingFormat::Dxf;
+    } else if (auto error = Open(path, file, session, ds, d.format, StartsAs(content, scan))) {
+      return error;
+    }
+    // From here on an error means the drawing was not read whole.
+    session.messages.error.clear();
+    session.messages.errors = 0;
+    ReserveFor(content.size(), d);
+    if (d.format == DrawingFormat::Dxf) TakeDxfLayerTable(content, encoding, d);
+    if (cuts.empty()) break;
     try {
       if (auto error = ReadInParts(path, content, cuts, encoding, d, session.messages)) return error;
+      break;
     } catch (const std::bad_alloc&) {
       // The parts together took more memory than the reader has: the
       // drawing is read whole, as it would have been on one processor.
-      inParts = false;
+      cuts.clear();
       d = Drawing{};
-      d.format = DrawingFormat::Dxf;
       ::malloc_trim(0);
-      if (auto error = Open(path, file, session, ds, d.format, startsAs)) return error;
-      session.messages.error.clear();
-      session.messages.errors = 0;
-      ReserveFor(content.size(), d);
-      TakeDxfLayerTable(content, encoding, d);
     }
   }
-  if (!inParts) {
+  if (cuts.empty()) {
+    Builder builder(d.format, d);
+    builder.Seed();
     if (auto error = ReadFeatures(ds.get(), builder, d, path)) return error;
+    if (d.format == DrawingFormat::Dwg) builder.DwgLayerColours();
   }
-  if (d.format == DrawingFormat::Dwg) builder.DwgLayerColours();
+  const bool dxfText = d.format == DrawingFormat::Dxf && scan && scan->text;
   if (d.format == DrawingFormat::Dgn) {
     // Levels used, ascending by number.
     std::vector<int> order(d.layers.size());
@@ -1221,7 +1202,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
     long notShaped = 0;
     for (const NamedEntity& e : named) {
       if (!e.handle.empty() && drawn.at(e.handle)) continue;
-      CountLeftOut(d, e.kind.empty() ? std::string("OTHER") : e.kind);
+      d.CountLeftOut(e.kind.empty() ? std::string("OTHER") : e.kind);
       ++notShaped;
     }
     // An error that names no line tells no entity: one was left out.
