@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../platform/viewer/dgn_file.h"
+#include "../platform/viewer/running_readers.h"
 #include "platform/viewer/reader.h"
 #include "storage/project_db.h"
 #include "storage/system_db.h"
@@ -396,27 +397,32 @@ TEST_F(ViewerWindowTest, UnreadableDrawingsFailWithTheirMessage) {
 
 // While a drawing is read the program's event loop runs (the windows
 // paint; a timer fires) and the frame's caption says what is read; it comes
-// back when the drawing is shown.
+// back when the drawing is shown. The reader is held still until the
+// caption has said so: the read lasts as long as the test needs it to, on
+// any machine.
 TEST_F(ViewerWindowTest, WhileADrawingIsReadTheFrameSaysSo) {
-  std::string text = "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 200'000; ++i) {
-    text += "0\nLINE\n5\n" + std::to_string(100 + i) + "\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" +
-            std::to_string(i) + ".5\n21\n1\n";
-  }
-  const std::string large = folder.File("large.dxf");
-  WriteFile(large, text + "0\nENDSEC\n" + Eof());
+  const std::string path = Dxf("held.dxf", LayerTable({{"0", 7, 0}}), viewer::testing::Line("1A", "0", 0, 0, 10, 5));
   main->SetCaption("Korvalo Main - Lots");
-  // Every caption seen while the program's timers run: the read is shown
-  // some time after it starts, which a slow build reaches later.
+  ASSERT_TRUE(viewer::LoadReader());
+  const std::vector<viewer::testing::RunningReader> readers = viewer::testing::RunningReaders();
+  ASSERT_EQ(readers.size(), 1u);
+  viewer::testing::HeldReader held(readers.front().pid);
+  ASSERT_TRUE(held.Held());
+  // Every caption seen while the program's timers run; the reader goes on
+  // once the read is shown (or, failing, after a limit far past the wait
+  // before it is shown).
   std::vector<std::string> during;
+  const auto start = std::chrono::steady_clock::now();
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (during.empty() || during.back() != main->Caption()) during.push_back(main->Caption());
+    const std::string now = main->Caption();
+    if (during.empty() || during.back() != now) during.push_back(now);
+    if (now != "Korvalo Main - Lots" || std::chrono::steady_clock::now() - start > std::chrono::seconds(3)) held.Release();
   });
-  watch.start(20);
-  EXPECT_EQ(Load(large), 0);
+  watch.start(10);
+  EXPECT_EQ(Load(path), 0);
   watch.stop();
-  EXPECT_THAT(during, ::testing::Contains("Korvalo Main - Lots - Reading the drawing large.dxf..."));
+  EXPECT_THAT(during, ::testing::ElementsAre("Korvalo Main - Lots", "Korvalo Main - Lots - Reading the drawing held.dxf..."));
   EXPECT_EQ(main->Caption(), "Korvalo Main - Lots");
   EXPECT_TRUE(View().Dbcocx1.ViewerDrawingOpen());
 }

@@ -121,6 +121,8 @@ class FormWindow : public QWidget {
   std::deque<QSize> requested;
   std::deque<QPoint> requestedPos;
   bool closingByCode = false;
+  // The inner area's size when Resize was last raised.
+  QSize resizedAt{-1, -1};
 
   template <class T>
   static bool Settles(std::deque<T>& pending, const T& reported) {
@@ -158,11 +160,13 @@ class FormWindow : public QWidget {
       Access::FormResizedByUser(form_, s.width(), s.height());
     }
     Access::LayoutForm(form_);
-    // Maximised, the window takes the screen's size some time after the
-    // state changed: the form lays out its controls again at that size.
-    if (form_.Visible() && form_.WindowState() == vbMaximized && e->oldSize() != s) {
-      Access::FormResizedOutsideNormal(form_);
-    }
+    // The manager gives a maximised window the screen's size some time
+    // after the state changed, and may tell the state before the size,
+    // after it, or a passing normal state between (the size then comes as
+    // the user's, above): whatever the order, the controls are laid out
+    // again whenever the maximised inner area has a size Resize has not
+    // seen.
+    if (form_.Visible() && form_.WindowState() == vbMaximized) Access::ResizeIfNewSize(form_);
   }
   void changeEvent(QEvent* e) override {
     detail::QtBoundary boundary;
@@ -692,7 +696,7 @@ void Form::Place(int left, int top, int width, int height, bool positioned) {
   sizeAsked_ = sizeAsked_ || sized;
   placeAsked_ = placeAsked_ || moved;
   Access::LayoutForm(*this);
-  if (sized && visible_) RaiseForm(OnResize);
+  if (sized && visible_) Access::RaiseResize(*this);
 }
 
 void Form::KeepNormalGeometry() {
@@ -729,7 +733,7 @@ void Form::SetWindowState(int state) {
     w->showNormal();
   }
   Access::LayoutForm(*this);
-  RaiseForm(OnResize);
+  Access::RaiseResize(*this);
 }
 
 void Form::SetBorderStyle(int style) {
@@ -795,7 +799,7 @@ void Form::Show(int modal) {
       SetTopMost(on);
     }
     shownOnce_ = true;
-    RaiseForm(OnResize);
+    Access::RaiseResize(*this);
   }
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     w->raise();
@@ -995,8 +999,9 @@ void Access::FormResizedByUser(Form& f, int clientWidthPx, int clientHeightPx) {
   f.width_ = TwipsFromPixels(clientWidthPx + 2 * detail::kFrameSidePx);
   f.height_ = TwipsFromPixels(clientHeightPx + 2 * detail::kFrameSidePx + detail::kTitleBarPx);
   f.sizeAsked_ = true;  // the window has that size already: asks nothing
-  RaiseForm(f.OnResize);
+  // Resize sees the inner area at the new size.
   LayoutForm(f);
+  RaiseResize(f);
 }
 
 void Access::MdiChildResized(Form& f, int widthPx, int heightPx) {
@@ -1005,10 +1010,17 @@ void Access::MdiChildResized(Form& f, int widthPx, int heightPx) {
   if (width == f.width_ && height == f.height_) return;
   f.width_ = width;
   f.height_ = height;
-  if (f.visible_) RaiseForm(f.OnResize);
+  if (f.visible_) RaiseResize(f);
 }
 
-void Access::FormResizedOutsideNormal(Form& f) { RaiseForm(f.OnResize); }
+void Access::RaiseResize(Form& f) {
+  static_cast<FormWindow*>(f.window_)->resizedAt = f.content_->size();
+  RaiseForm(f.OnResize);
+}
+
+void Access::ResizeIfNewSize(Form& f) {
+  if (f.content_->size() != static_cast<FormWindow*>(f.window_)->resizedAt) RaiseResize(f);
+}
 
 void Access::FormMovedByUser(Form& f, int xPx, int yPx) {
   f.left_ = TwipsFromPixels(xPx);
@@ -1030,7 +1042,7 @@ void Access::FormStateChangedByUser(Form& f, int state) {
   // passing normal state while it brings a maximised window back from the
   // task bar sends no resize when the window keeps its size.
   LayoutForm(f);
-  RaiseForm(f.OnResize);
+  RaiseResize(f);
 }
 
 bool Access::FormCloseRequested(Form& f) {

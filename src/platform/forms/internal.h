@@ -157,8 +157,11 @@ struct Access {
   static void FormActivated(Form& f);
   static void FormResizedByUser(Form& f, int clientWidthPx, int clientHeightPx);
   static void FormStateChangedByUser(Form& f, int state);
-  // The window's size changed while it is maximised: Resize is raised.
-  static void FormResizedOutsideNormal(Form& f);
+  // Raises Resize with the inner area as it is now, and keeps its size.
+  static void RaiseResize(Form& f);
+  // Raises Resize when the inner area has another size than at the last
+  // Resize: the window manager gave the window a size of its own.
+  static void ResizeIfNewSize(Form& f);
   static void FormMovedByUser(Form& f, int xPx, int yPx);
   // An MDI child's sub-window took this outer size (pixels) by the user's
   // hand or the frame's (maximised in a resized frame).

@@ -97,6 +97,9 @@ struct Drawing {
   // -1 when the file has no table that reads (the layers are then the ones
   // the entities use, in first-use order).
   long tableLayers = -1;
+  // The parts the reader read the drawing in at once (dxf_parts.h): 1 when
+  // it was read whole.
+  long parts = 1;
 
   const std::string& TextOf(const Entity& e) const { return texts[e.text]; }
   std::string_view HandleOf(const Entity& e) const {

@@ -16,7 +16,7 @@ namespace {
 // changes its size: carry it too (Put and Get), then set the size here.
 static_assert(sizeof(Layer) == 40, "a Layer field is not carried to the program");
 static_assert(sizeof(Bounds) == 40, "a Bounds field is not carried to the program");
-static_assert(sizeof(Drawing) == 304, "a Drawing field is not carried to the program");
+static_assert(sizeof(Drawing) == 312, "a Drawing field is not carried to the program");
 static_assert(sizeof(ReadError) == 40, "a ReadError field is not carried to the program");
 
 constexpr std::uint64_t kMagic = 0x4B56524452573032ULL;  // "KVRDRW02"
@@ -306,6 +306,7 @@ void Encode(const std::optional<ReadError>& error, const Drawing* drawing, const
   w.Put<std::uint8_t>(d.blocksLeftOut);
   w.Put(static_cast<std::int64_t>(d.tableLayers));
   w.Put(static_cast<std::int64_t>(d.notShaped));
+  w.Put(static_cast<std::int64_t>(d.parts));
   w.PutAll(d.leftOutKinds);
   w.Put<std::uint64_t>(d.leftOutKindCounts.size());
   for (long n : d.leftOutKindCounts) w.Put(static_cast<std::int64_t>(n));
@@ -379,6 +380,9 @@ bool DecodeResult(std::string_view bytes, ReadResult& result, const ArrayFetch& 
       std::int64_t notShaped = 0;
       r.Get(notShaped);
       d.notShaped = static_cast<long>(notShaped);
+      std::int64_t parts = 1;
+      r.Get(parts);
+      d.parts = static_cast<long>(parts);
       r.GetAll(d.leftOutKinds, 8);
       std::vector<std::int64_t> counts;
       r.GetAll(counts, 8);

@@ -68,6 +68,7 @@ void JoinPart(Drawing& into, Drawing&& part, std::size_t tableLayers) {
     into.texts.insert(into.texts.end(), std::make_move_iterator(part.texts.begin() + 1),
                       std::make_move_iterator(part.texts.end()));
   into.handles += part.handles;
+  into.parts += part.parts;
   into.entities.reserve(into.entities.size() + part.entities.size());
   for (Entity e : part.entities) {
     e.firstPoint += points;

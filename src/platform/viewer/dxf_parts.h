@@ -40,7 +40,8 @@ long WholeLine(const std::vector<DxfScan::Place>& cuts, std::size_t i, long line
 
 // Adds the drawing of the next part to the drawing read so far. Both hold
 // the same `tableLayers` layers of the file's layer table first; the
-// part's other layers are taken by name, new ones added as they come.
+// part's other layers are taken by name, new ones added as they come;
+// the parts `into` was read in count the part's.
 void JoinPart(Drawing& into, Drawing&& part, std::size_t tableLayers);
 
 }  // namespace korvalo::viewer

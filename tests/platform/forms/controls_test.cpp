@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -305,6 +306,46 @@ TEST(Forms, ResizeHandlerCanForceTheWidth) {
   testing::UserResize(a, 8000, 3000);
   EXPECT_EQ(6855, a.Width());
   EXPECT_EQ(4550, a.Height());
+}
+
+// A window the program maximises takes the screen's size when the manager
+// gives it, and the manager tells the state and the size in an order of its
+// own: the state before the size or after it, a passing normal state
+// between, or a normal state told late, before the size, and never taken
+// back. Whatever the order, Resize lays the controls out at the size the
+// window ends with.
+TEST(Forms, AMaximisedWindowLaysOutAtItsSizeWhateverTheOrderOfTheManagersEvents) {
+  enum class Told { Size, Normal, Maximised };
+  const struct {
+    const char* order;
+    std::vector<Told> told;
+  } cases[] = {
+      {"the size after the state", {Told::Size}},
+      {"the size, then a passing normal state", {Told::Size, Told::Normal, Told::Maximised}},
+      {"a passing normal state, then the size", {Told::Normal, Told::Size, Told::Maximised}},
+      {"a late normal state, then the size", {Told::Normal, Told::Size}},
+  };
+  const QSize full(900, 700);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    Form f("frmDrawing");
+    Label status(f, "lblStatus", "Ready");
+    f.OnResize = [&] { status.Move(0, std::max(0, f.ScaleHeight() - 300), f.ScaleWidth(), 300); };
+    f.Move(0, 0, 6000, 4500);
+    f.Show();
+    f.SetWindowState(vbMaximized);
+    for (const Told told : c.told) {
+      switch (told) {
+        case Told::Size: f.Window()->resize(full); break;
+        case Told::Normal: f.Window()->overrideWindowState(Qt::WindowNoState); break;
+        case Told::Maximised: f.Window()->overrideWindowState(Qt::WindowMaximized); break;
+      }
+    }
+    ASSERT_EQ(f.Window()->size(), full);
+    EXPECT_EQ(f.ScaleWidth(), full.width() * kTwipsPerPixel);
+    EXPECT_EQ(status.Width(), f.ScaleWidth());
+    EXPECT_EQ(status.Top() + status.Height(), f.ScaleHeight());
+  }
 }
 
 TEST(Forms, OuterSizeAgainstInnerScaleSize) {

@@ -24,43 +24,13 @@
 #include "platform/viewer/read_process.h"
 #include "platform/viewer/reader_module.h"
 #include "platform/viewer/reader.h"
+#include "platform/viewer/running_readers.h"
 #include "support/temp_folder.h"
 
 namespace korvalo::viewer {
 namespace {
 
 using namespace testing;
-
-// A drawing reader this process started and that runs: its id and its
-// resident memory.
-struct RunningReader {
-  pid_t pid = 0;
-  long residentBytes = 0;
-};
-std::vector<RunningReader> RunningReaders() {
-  std::vector<RunningReader> readers;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream statFile(entry.path() / "stat");
-    std::string line;
-    std::getline(statFile, line);
-    const std::size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos) continue;
-    // The program's name as the system keeps it: its first 15 bytes.
-    if (line.substr(open + 1, close - open - 1) != std::string(kReaderProgramName).substr(0, 15)) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent != ::getpid() || state == 'Z') continue;
-    std::ifstream statm(entry.path() / "statm");
-    long size = 0, resident = 0;
-    statm >> size >> resident;
-    readers.push_back({static_cast<pid_t>(std::stol(name)), resident * ::sysconf(_SC_PAGESIZE)});
-  }
-  return readers;
-}
 
 // A plat of `count` lines, one a layer of the table.
 std::string LayeredPlat(int layers, int lines) {
@@ -404,6 +374,7 @@ Drawing EveryFieldSet() {
   d.blocksLeftOut = true;
   d.tableLayers = 2;
   d.notShaped = 4;
+  d.parts = 3;
   d.leftOutKinds = {"LINE", "SPLINE"};
   d.leftOutKindCounts = {2, 5};
   return d;
@@ -463,6 +434,7 @@ TEST(BoundedRead, EveryFieldIsCarried) {
   EXPECT_TRUE(b.blocksLeftOut);
   EXPECT_EQ(b.tableLayers, 2);
   EXPECT_EQ(b.notShaped, 4);
+  EXPECT_EQ(b.parts, 3);
   EXPECT_EQ(b.leftOutKinds, d.leftOutKinds);
   EXPECT_EQ(b.leftOutKindCounts, d.leftOutKindCounts);
   // Cut anywhere, the bytes are refused rather than half taken.

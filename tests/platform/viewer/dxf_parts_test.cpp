@@ -1,11 +1,15 @@
 #include "platform/viewer/dxf_parts.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <tuple>
 
 #include "platform/viewer/drawing_files.h"
 #include "platform/viewer/dxf_pairs.h"
+#include "platform/viewer/read_process.h"
 #include "platform/viewer/reader.h"
 #include "support/temp_folder.h"
 
@@ -234,6 +238,7 @@ TEST(DxfParts, AJoinedPartKeepsWhatItsEntitiesName) {
   EXPECT_EQ(d.leftOut, 4);
   EXPECT_EQ(d.leftOutKinds, (std::vector<std::string>{"LINE", "SPLINE"}));
   EXPECT_EQ(d.leftOutKindCounts, (std::vector<long>{3, 1}));
+  EXPECT_EQ(d.parts, 2);
 }
 
 auto Fields(const Entity& e) {
@@ -242,21 +247,61 @@ auto Fields(const Entity& e) {
                   e.box.ymax, e.box.empty, e.filled);
 }
 
-// A drawing large enough to be read in parts (on a machine of more than one
-// processor) is the drawing read whole: the same file ended by a lone CR is
-// edited before it is read, and an edited file is read whole.
+// The processors of this process set to every one the system has online
+// for the object's time (a reader started meanwhile is given them), then
+// set back.
+class EveryProcessor {
+ public:
+  EveryProcessor() {
+    CPU_ZERO(&before_);
+    kept_ = ::sched_getaffinity(0, sizeof before_, &before_) == 0;
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    for (long cpu = 0; cpu < online && cpu < CPU_SETSIZE; ++cpu) CPU_SET(static_cast<int>(cpu), &all);
+    ::sched_setaffinity(0, sizeof all, &all);
+    cpu_set_t now;
+    CPU_ZERO(&now);
+    if (::sched_getaffinity(0, sizeof now, &now) == 0) count_ = static_cast<unsigned>(CPU_COUNT(&now));
+  }
+  ~EveryProcessor() {
+    if (kept_) ::sched_setaffinity(0, sizeof before_, &before_);
+  }
+  EveryProcessor(const EveryProcessor&) = delete;
+  EveryProcessor& operator=(const EveryProcessor&) = delete;
+  unsigned Count() const { return count_; }
+
+ private:
+  cpu_set_t before_;
+  bool kept_ = false;
+  unsigned count_ = 1;
+};
+
+// A drawing large enough to be read in parts is read in as many parts as
+// its size and the reader's processors give, and is the drawing read
+// whole: the same file ended by a lone CR is edited before it is read, and
+// an edited file is read whole. The reader is one started for the read,
+// given every processor of the machine.
 TEST(DxfParts, ALargeDrawingReadInPartsIsTheDrawingReadWhole) {
+  const EveryProcessor processors;
+  if (processors.Count() < 2) GTEST_SKIP() << "one processor: every drawing is read whole";
   const std::string content = MixedPlat(9000);
   ASSERT_GT(content.size(), 4 * kLeastPartBytes);
+  const std::size_t expectedParts = PartsToRead(content.size(), processors.Count());
+  ASSERT_GT(expectedParts, 1u);
   TempFolder dir;
   const std::string inParts = dir.File("parts.dxf"), whole = dir.File("whole.dxf");
   WriteFile(inParts, content);
   WriteFile(whole, content.substr(0, content.size() - 1) + "\r");
-  Drawing a, b;
-  const auto errorA = ReadDrawing(inParts, a);
-  ASSERT_FALSE(errorA) << errorA->description;
-  const auto errorB = ReadDrawing(whole, b);
-  ASSERT_FALSE(errorB) << errorB->description;
+  const auto read = [](const std::string& path) {
+    ReadResult result = RunReader(ReaderProgram(), kReadDrawingMode, path, ReadSeconds(std::filesystem::file_size(path)));
+    if (result.error) ADD_FAILURE() << result.error->description;
+    return std::move(result.drawing);
+  };
+  const Drawing a = read(inParts), b = read(whole);
+  EXPECT_EQ(a.parts, static_cast<long>(expectedParts));
+  EXPECT_EQ(b.parts, 1);
+  ASSERT_FALSE(a.entities.empty());
 
   ASSERT_EQ(a.layers.size(), b.layers.size());
   for (std::size_t i = 0; i < a.layers.size(); ++i) {
