@@ -102,7 +102,9 @@ void CheckDirection(const std::string& text, const std::string& previous,
   const double difference = AngleDifference(text, previous, settings);
   Require(difference >= 0.0 && difference <= 90.0, "AngleDifference lies in 0..90", text);
   const std::string reversed = ReverseDirection(text, settings);
-  Require(utf8::IsWellFormed(reversed), "a reversal is well-formed", text);
+  // A text that is no direction comes back as it stands; any other reversal
+  // is written by the program.
+  Require(reversed == text || utf8::IsWellFormed(reversed), "a reversal is well-formed", text);
   RequireShowable(RotateLeft90(text, settings), "a turned direction is showable");
 
   std::string valid = text;

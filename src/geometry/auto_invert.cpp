@@ -1,6 +1,7 @@
 #include "geometry/auto_invert.h"
 
 #include <cmath>
+#include <utility>
 
 #include "common/numbers.h"
 #include "geometry/direction.h"
@@ -61,7 +62,10 @@ std::vector<DirectionWrite> AutoInvertDirections(std::vector<CourseRow>& rows, i
   const DirectionSettings& dir = settings.direction;
   const auto reverse = [&](int row) {
     std::string& text = rows[static_cast<std::size_t>(row)].direction;
-    text = ReverseDirection(text, dir);
+    std::string reversed = ReverseDirection(text, dir);
+    // A text that is no direction stays as it is: nothing is written.
+    if (reversed == text) return;
+    text = std::move(reversed);
     writes.push_back({row, text});
   };
 

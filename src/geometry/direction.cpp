@@ -97,12 +97,39 @@ std::optional<double> BearingAngle(const std::u32string& text, const DirectionSe
   return QuadrantAngle(ns, ew, *a);
 }
 
-// True when the text without blanks is read as a bearing: a quadrant bearing
-// (N or S first, E or W last, in either case) always is, an angle part of
-// degrees, minutes and seconds holding a digit never is, and any other text
-// follows the project's mode.
-// `chars` are the characters of `compact`.
-bool IsBearingForm(const std::u32string& chars, const std::string& compact, const DirectionSettings& settings) {
+// The form a valid direction is written in (a text valid in both forms, which
+// only a drawing code made of quadrant letters allows, counts as a bearing);
+// None for a text that is a valid direction of neither form.
+enum class Form { None, Bearing, Azimuth };
+
+Form ValidForm(std::string_view text, const DirectionSettings& settings) {
+  DirectionSettings form = settings;
+  for (const bool bearing : {true, false}) {
+    form.bearing = bearing;
+    std::string copy(text);
+    if (IsValidDirection(copy, form)) return bearing ? Form::Bearing : Form::Azimuth;
+  }
+  return Form::None;
+}
+
+// True when the text without blanks is read as a bearing: a valid direction
+// in the form it is valid in; otherwise a quadrant bearing (N or S first, E
+// or W last, in either case) always is, an angle part of degrees, minutes
+// and seconds holding a digit never is, and any other text follows the
+// project's mode.
+// The text is read as written, blanks included: an azimuth's validity counts
+// them.
+bool IsBearingForm(std::string_view text, const DirectionSettings& settings) {
+  switch (ValidForm(text, settings)) {
+    case Form::Bearing:
+      return true;
+    case Form::Azimuth:
+      return false;
+    case Form::None:
+      break;
+  }
+  const std::string compact = utf8::RemoveBlanks(text);
+  const std::u32string chars = utf8::Decode(compact);
   if (chars.size() >= 2 &&
       QuadrantAngle(utf8::AsciiUpper(chars.front()), utf8::AsciiUpper(chars.back()), 0.0).has_value()) {
     return true;
@@ -112,11 +139,12 @@ bool IsBearingForm(const std::u32string& chars, const std::string& compact, cons
   return settings.bearing;
 }
 
-// A direction without blanks, read in the form it is written, or in the
-// project's mode alone when `inMode`.
-std::optional<double> ReadCompact(const std::string& compact, bool inMode, const DirectionSettings& settings) {
+// A direction, read in the form it is written, or in the project's mode
+// alone when `inMode`.
+std::optional<double> ReadText(std::string_view text, bool inMode, const DirectionSettings& settings) {
+  const std::string compact = utf8::RemoveBlanks(text);
   const std::u32string chars = utf8::Decode(compact);
-  if (inMode ? settings.bearing : IsBearingForm(chars, compact, settings)) return BearingAngle(chars, settings);
+  if (inMode ? settings.bearing : IsBearingForm(text, settings)) return BearingAngle(chars, settings);
   const auto a = ReadDegrees(compact, settings);
   if (!a) return std::nullopt;
   return 450.0 - *a;
@@ -125,12 +153,19 @@ std::optional<double> ReadCompact(const std::string& compact, bool inMode, const
 // The general reading of a direction over its characters, in the form it is
 // written.
 std::optional<double> GeneralAngle(std::string_view text, const DirectionSettings& settings) {
-  return ReadCompact(utf8::RemoveBlanks(text), false, settings);
+  return ReadText(text, false, settings);
+}
+
+// The general reading of a course's direction: none for a text that is a
+// valid direction of neither form.
+std::optional<double> CourseAngle(std::string_view text, const DirectionSettings& settings) {
+  if (ValidForm(text, settings) == Form::None) return std::nullopt;
+  return GeneralAngle(text, settings);
 }
 
 // The reading in the project's mode alone, whatever the form.
 std::optional<double> ModeAngle(std::string_view text, const DirectionSettings& settings) {
-  return ReadCompact(utf8::RemoveBlanks(text), true, settings);
+  return ReadText(text, true, settings);
 }
 
 // Walks an angle part from its last character to its first and puts every
@@ -190,17 +225,23 @@ bool CodeCannotHide(const std::string& symbol) {
   return false;
 }
 
-// The sum of the parts of a well-formed angle part -- runs of digits each
-// closed by its mark, the marks in the order degrees, minutes, seconds --
-// as CalDegree gives it; false when the text is anything else.
-bool FastDegrees(std::string_view text, double& degrees) {
-  std::uint64_t value[3] = {0, 0, 0};
+// The parts of a well-formed angle part -- runs of digits each closed by its
+// mark, the marks in the order degrees, minutes, seconds -- read in one pass;
+// false when the text is anything else.
+struct FastParts {
+  std::uint64_t value[3] = {0, 0, 0};  // degrees, minutes, seconds
+  std::size_t characters = 0;          // blanks counted
+  bool marked = false;                 // a mark was read: the text is no blank run
+};
+
+bool FastDegrees(std::string_view text, FastParts& parts) {
   const std::size_t size = text.size();
   std::uint64_t run = 0;
   int runDigits = 0;
   int nextPart = 0;  // the lowest part whose mark may still come
   for (std::size_t i = 0; i < size;) {
     const char c = text[i++];
+    ++parts.characters;
     int part = 0;
     if (c >= '0' && c <= '9') {
       // Up to 15 digits make a whole number that a double holds exactly.
@@ -223,35 +264,50 @@ bool FastDegrees(std::string_view text, double& degrees) {
       return false;
     }
     if (part < nextPart || run > INT32_MAX) return false;
-    value[part] = run;
+    parts.value[part] = run;
+    parts.marked = true;
     run = 0;
     runDigits = 0;
     nextPart = part + 1;
   }
-  if (runDigits > 0) return false;  // digits without their mark
-  degrees = static_cast<double>(value[0]) + static_cast<double>(value[1]) / 60.0 +
-            static_cast<double>(value[2]) / 3600.0;
-  return true;
+  return runDigits == 0;  // digits without their mark are refused
 }
 
-enum class FastReading { Angle, NoQuadrant, General };
+double SumOf(const FastParts& parts) {
+  return static_cast<double>(parts.value[0]) + static_cast<double>(parts.value[1]) / 60.0 +
+         static_cast<double>(parts.value[2]) / 3600.0;
+}
 
-// ReadDirectionAngle for the texts FastDegrees covers: the angle, a bearing
-// without quadrant, or General when the general reading is needed.
+// The ranges of IsValidDirection: minutes and seconds below 60, a bearing of
+// at most 90°0'0", an azimuth below 360.
+bool InRange(const FastParts& parts, bool bearing) {
+  const auto [degrees, minutes, seconds] = parts.value;
+  if (minutes >= 60 || seconds >= 60) return false;
+  if (bearing) return degrees < 90 || (degrees == 90 && minutes == 0 && seconds == 0);
+  return degrees < 360;
+}
+
+enum class FastReading { Angle, General };
+
+// ReadDirectionAngle for the valid directions of the project's mode that
+// FastDegrees covers: the angle, or General when the general reading is
+// needed (every other text, an invalid one included, is read there).
 FastReading FastAngle(std::string_view text, const DirectionSettings& settings, double& angle) {
   if (!CodeCannotHide(settings.degreeSymbol)) return FastReading::General;
-  double a = 0.0;
+  FastParts parts;
   if (!settings.bearing) {
-    if (!FastDegrees(text, a)) return FastReading::General;
-    angle = 450.0 - a;
+    // An azimuth has at least three characters, blanks counted, and a mark.
+    if (!FastDegrees(text, parts) || parts.characters < 3 || !parts.marked || !InRange(parts, false)) {
+      return FastReading::General;
+    }
+    angle = 450.0 - SumOf(parts);
     return FastReading::Angle;
   }
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;
-  // A single byte is a single character: there is no quadrant.
-  if (end - begin < 2) return FastReading::NoQuadrant;
+  if (end - begin < 2) return FastReading::General;
   const auto first = static_cast<unsigned char>(text[begin]);
   const auto last = static_cast<unsigned char>(text[end - 1]);
   if (first >= 0x80 || last >= 0x80) return FastReading::General;
@@ -260,8 +316,12 @@ FastReading FastAngle(std::string_view text, const DirectionSettings& settings, 
   // Without a quadrant the text may be an azimuth, which the general reading
   // tells apart.
   if ((ns != U'N' && ns != U'S') || (ew != U'E' && ew != U'W')) return FastReading::General;
-  if (!FastDegrees(text.substr(begin + 1, end - begin - 2), a)) return FastReading::General;
-  angle = QuadrantAngle(ns, ew, a).value_or(0.0);
+  // A bearing has a middle: a mark at least ("NE" is none).
+  if (!FastDegrees(text.substr(begin + 1, end - begin - 2), parts) || !parts.marked ||
+      !InRange(parts, true)) {
+    return FastReading::General;
+  }
+  angle = QuadrantAngle(ns, ew, SumOf(parts)).value_or(0.0);
   return FastReading::Angle;
 }
 
@@ -295,17 +355,19 @@ std::string OppositeLetter(std::string_view letter) {
 }
 
 std::string ReverseDirection(std::string_view text, const DirectionSettings& settings) {
-  if (text.empty()) return "";
+  const Form form = ValidForm(text, settings);
+  // What is no direction is not made one, nor cut: it stays as typed.
+  if (form == Form::None) return std::string(text);
   const std::string compact = utf8::RemoveBlanks(text);
-  const std::u32string chars = utf8::Decode(compact);
-  if (IsBearingForm(chars, compact, settings)) {
-    if (chars.size() < 2) return "";
+  if (form == Form::Bearing) {
+    const std::u32string chars = utf8::Decode(compact);
     return OppositeLetter(utf8::Encode(chars.front())) + utf8::Encode(Middle(chars)) +
            OppositeLetter(utf8::Encode(chars.back()));
   }
   DmsParts parts;
   SplitDMS(compact, parts, settings);
-  // The degrees modulo 360 digit by digit, so that no run is too long.
+  // A valid azimuth's degrees are below 360; they are still read modulo 360
+  // digit by digit, so that no run can be too long.
   int degrees = 0;
   for (char c : parts[0]) degrees = (degrees * 10 + (c - '0')) % 360;
   degrees = (degrees + 180) % 360;
@@ -340,7 +402,10 @@ bool IsValidDirection(std::string& text, const DirectionSettings& settings) {
     if (!SplitDMS(utf8::AsciiUpper(utf8::Encode(Middle(chars))), parts, settings)) return false;
   } else {
     if (utf8::Length(text) < 3) return false;
-    if (!SplitDMS(utf8::RemoveBlanks(text), parts, settings)) return false;
+    const std::string compact = utf8::RemoveBlanks(text);
+    // Blanks alone are no azimuth (they would read as north).
+    if (compact.empty()) return false;
+    if (!SplitDMS(compact, parts, settings)) return false;
   }
   const auto degrees = WholeNumber(parts[0]);
   const auto minutes = WholeNumber(parts[1]);
@@ -359,8 +424,11 @@ double CalDegree(std::string& text, const DirectionSettings& settings) {
 }
 
 double CalAngle(std::string& text, const DirectionSettings& settings) {
+  // The form is told from the text as written: an azimuth's validity counts
+  // its blanks.
+  const double angle = GeneralAngle(text, settings).value_or(0.0);
   text = utf8::RemoveBlanks(text);
-  return GeneralAngle(text, settings).value_or(0.0);
+  return angle;
 }
 
 std::optional<double> ReadDirectionAngle(std::string_view text, const DirectionSettings& settings) {
@@ -368,23 +436,24 @@ std::optional<double> ReadDirectionAngle(std::string_view text, const DirectionS
   switch (FastAngle(text, settings, angle)) {
     case FastReading::Angle:
       return angle;
-    case FastReading::NoQuadrant:
-      return std::nullopt;
     case FastReading::General:
       break;
   }
-  return GeneralAngle(text, settings);
+  return CourseAngle(text, settings);
 }
 
 std::optional<double> ReadDirectionAngleByCharacters(std::string_view text,
                                                      const DirectionSettings& settings) {
-  return GeneralAngle(text, settings);
+  return CourseAngle(text, settings);
+}
+
+bool IsDirectionOfEitherForm(std::string_view text, const DirectionSettings& settings) {
+  return ValidForm(text, settings) != Form::None;
 }
 
 DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings& settings) {
   DirectionSettings reading = settings;
-  const std::string compact = utf8::RemoveBlanks(text);
-  reading.bearing = IsBearingForm(utf8::Decode(compact), compact, settings);
+  reading.bearing = IsBearingForm(text, settings);
   return reading;
 }
 

@@ -28,9 +28,9 @@
 //
 // No routine here throws or shows a message; invalid texts are reported by
 // result. Texts of fewer than two characters in bearing mode have no middle:
-// CalAngle and AngleFromEast give 0 for them, ReverseDirection gives "", and
-// ReadDirectionAngle gives no value (the traverse counts such a course as
-// incomplete).
+// CalAngle and AngleFromEast give 0 for them. ReverseDirection leaves every
+// text that is no valid direction as it is, and ReadDirectionAngle gives no
+// value for it (the traverse counts such a course as incomplete).
 namespace korvalo::geometry {
 
 // The two settings that decide how a direction text is read.
@@ -56,13 +56,16 @@ bool HasDigit(std::string_view text);
 std::string OppositeLetter(std::string_view letter);
 
 // The direction text of the opposite direction, in the form the text is
-// written (ReadingSettings), whatever the project's mode; "" for "". Blanks
-// are removed first. An azimuth: the degrees turn by 180, minutes and seconds
-// are kept as written ("45°" gives "225°'\"", "135°00'00\"" gives
-// "315°00'00\""). A bearing: both quadrant letters change, the middle is kept
-// ("n45°30'e" gives "S45°30'W"). A text of neither form is turned by the
-// mode's rule (in bearing mode its first and last characters are taken for
-// the letters: "X45°E" gives "45°W").
+// written, whatever the project's mode. Only a valid direction is reversed
+// (IsDirectionOfEitherForm): any other text -- "45", "N", blanks, "abc",
+// "E45°W", "N91°E" -- comes back exactly as it stands, so a reversal never
+// makes a direction out of a text that is none, nor cuts or empties what was
+// typed. A valid bearing: both quadrant letters change, the middle is kept
+// as written without its blanks ("n45°30'e" gives "S45°30'W"). A valid
+// azimuth: the degrees turn by 180 and are written without leading zeros,
+// minutes and seconds are kept as written ("45°" gives "225°'\"",
+// "135°00'00\"" gives "315°00'00\""). The result is a valid direction of the
+// same form, and reversing it gives the text back as the program writes it.
 std::string ReverseDirection(std::string_view text, const DirectionSettings& settings);
 
 // Splits an angle part into its digits. True when the text is a well-formed
@@ -81,13 +84,17 @@ inline constexpr std::string_view kInvalidDirectionQuestion =
 // number holds. Bearing mode removes the blanks from the caller's variable
 // (and writes any malformed unit in it as U+FFFD, utf8::RemoveBlanks); azimuth
 // mode leaves it as it is and needs at least three characters, blanks counted
-// ("5°" is refused).
+// ("5°" is refused), not all of them blanks.
 bool IsValidDirection(std::string& text, const DirectionSettings& settings);
 
 // degrees + minutes / 60 + seconds / 3600 of an angle part; the caller's
 // variable loses its blanks. A refused text counts with the parts gathered
 // before the refusal (a text not ending in a mark gives 0).
 double CalDegree(std::string& text, const DirectionSettings& settings);
+
+// True when `text` is a valid direction (IsValidDirection) of either form,
+// whatever the project's mode: a quadrant bearing or an azimuth.
+bool IsDirectionOfEitherForm(std::string_view text, const DirectionSettings& settings);
 
 // The settings under which a direction's figures are read: a direction is
 // read in the form it is written, whatever the project's mode. A quadrant
@@ -110,9 +117,10 @@ DirectionSettings ReadingSettings(std::string_view text, const DirectionSettings
 double CalAngle(std::string& text, const DirectionSettings& settings);
 
 // The direction in degrees counter-clockwise from east, read in the form it
-// is written, or no value when the text cannot be read as a direction at all
-// (in bearing mode, a text of fewer than two characters that is no azimuth).
-// The value is CalAngle's; a text too large to read has none.
+// is written, or no value when the text is a valid direction of neither form
+// (IsDirectionOfEitherForm): the figures on screen stop before such a course
+// as Save refuses it, so "45" in a bearing project is never read as due east.
+// The value is CalAngle's.
 // It reads the texts of the grid in one pass over their bytes, and any other
 // text by its characters; ReadDirectionAngleByCharacters reads every text by
 // its characters, and both always agree (tests and the fuzzer hold them to it).

@@ -228,14 +228,6 @@ bool FindAzimuth(PatternSpan& span, const std::u32string& text, const std::u32st
   return false;
 }
 
-// Whether the text is a valid direction of either mode.
-bool IsDirectionOfEitherMode(const std::string& text, const std::string& degreeSymbol) {
-  std::string bearing = text;
-  std::string azimuth = text;
-  return IsValidDirection(bearing, DirectionSettings{true, degreeSymbol}) ||
-         IsValidDirection(azimuth, DirectionSettings{false, degreeSymbol});
-}
-
 // Whether the text is a number of feet: digits (grouped by commas or not,
 // with a decimal part or not), a foot mark and, as "50'-6\"" writes it, a
 // dash or not.
@@ -278,7 +270,9 @@ std::string WordToken(std::u32string_view word, const TokenSettings& settings) {
   if (IsFeetAndInchesText(plain)) return token;
   if (plain != word) {
     std::string probe = utf8::Encode(plain);
-    if (IsDirectionOfEitherMode(probe, settings.degreeSymbol)) token = std::move(probe);
+    if (IsDirectionOfEitherForm(probe, DirectionSettings{true, settings.degreeSymbol})) {
+      token = std::move(probe);
+    }
   }
   if (!settings.reverseDirections) return token;
   const DirectionSettings directions{settings.bearing, settings.degreeSymbol};

@@ -62,11 +62,20 @@ ArcSegment SegmentOf(const CourseRow& row, std::optional<double> chord) {
   return {ReadMeasure(row.arcLength), chord, ReadMeasure(row.radius), AreaSign(row)};
 }
 
-// Area of the polygon over points 0 to n + 1 (n >= 0).
+// Area of the figure closed from the end point n + 1 back to the start
+// (n >= 0): every point's term, the end point's included. For a lot that
+// closes the end point is the start; for one that misses it, the area is that
+// of the figure the courses bound with the closing line, the same whichever
+// way and from wherever the courses are listed, and 0 along one line.
 double PolygonArea(const Coord& coord, int n) {
+  const int last = n + 1;
   const auto p = [&](int i) { return coord[static_cast<std::size_t>(i)]; };
-  double sum = p(0).x * (p(1).y - p(n).y);
-  for (int i = 1; i <= n; ++i) sum += p(i).x * (p(i + 1).y - p(i - 1).y);
+  double sum = 0.0;
+  for (int i = 0; i <= last; ++i) {
+    const int before = i == 0 ? last : i - 1;
+    const int after = i == last ? 0 : i + 1;
+    sum += p(i).x * (p(after).y - p(before).y);
+  }
   return std::fabs(sum) / 2.0;
 }
 

@@ -64,9 +64,10 @@ using Coord = std::vector<Point>;
 // when row 0 is incomplete. A line row is complete when its direction and
 // distance are not empty, an arc row when its direction, arc length, chord and
 // radius are not empty. A row whose direction, distance or chord cannot be
-// read (a bearing of fewer than two characters, a direction with a digit run
-// too large to read, a number such as "1.2.3" or one above kLargestMeasure,
-// common/numbers.h) counts as incomplete as well, so the traverse, the drawing and the save
+// read (a direction that is a valid direction of neither form -- "45", "abc",
+// "N91°E", a digit run too large to read -- as Save refuses it; a number such
+// as "1.2.3" or one above kLargestMeasure, common/numbers.h) counts as
+// incomplete as well, so the traverse, the drawing and the save
 // checks all stop before it; in the R14 edition, whose total distance runs
 // along the arcs, so does an arc row whose arc length cannot be read.
 // Rows after the first incomplete row are never looked at.
@@ -116,8 +117,10 @@ Turning FigureTurning(const Coord& coord, int n);
 // the right; a figure without turning takes the clockwise rule.
 bool BulgesLeft(const CourseRow& row, Turning turning);
 
-// Area of the figure over points 0 to n + 1 (n = last row) plus or minus the
-// circular segment of every arc row; no value ("N/A") when an arc's sign is
+// Area of the figure over points 0 to n + 1 (n = last row), closed from the
+// end point back to the start, plus or minus the circular segment of every
+// arc row; a lot that does not close has one area whichever way round and
+// from whichever corner its courses are listed; no value ("N/A") when an arc's sign is
 // not confirmed, its arc length or radius does not read as a number, or its
 // segment cannot be formed (a radius of 0).
 std::optional<double> ParcelArea(const std::vector<CourseRow>& rows, int n, const Coord& coord);

@@ -400,10 +400,11 @@ TEST_F(HostileTest, ImpossibleArcsAndDirectionsShowNoFalseFigures) {
       // Stored once the user accepts the failed closure.
       {"closing course of length 0", false, "S90d00'00\"W", "0", nullptr, nullptr, "10 | 100 | 1:3",
        "This parcel has failed the closure tolerance. Would you like to save?"},
-      // Kept as typed when the user says so, read as the same direction
-      // less whole turns, and refused by the save.
-      {"azimuth 360", true, "360d00'00\"", "10", nullptr, nullptr, "14.14 | 50 | 1:3", "The bearing value is invalid."},
-      {"azimuth 400", true, "400d00'00\"", "10", nullptr, nullptr, "18.13 | 61.7 | 1:2", "The bearing value is invalid."},
+      // Kept as typed when the user says so, no course for the figures (they
+      // are those of the three sides before it, as at an empty box), and
+      // refused by the save.
+      {"azimuth 360", true, "360d00'00\"", "10", nullptr, nullptr, "10 | 100 | 1:3", "The bearing value is invalid."},
+      {"azimuth 400", true, "400d00'00\"", "10", nullptr, nullptr, "10 | 100 | 1:3", "The bearing value is invalid."},
   };
   r.openAnswer = project;
   bool azimuth = true;

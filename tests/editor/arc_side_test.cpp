@@ -22,15 +22,17 @@ struct Typed {
 };
 
 // Each lot typed as written (its courses run counter-clockwise) and the
-// other way round, with each sign; the cul-de-sac's area as written, its
-// bulb taken away with "-".
+// other way round, with each sign; the cul-de-sac's area either way round,
+// its bulb taken away with "-".
 std::vector<Typed> TypedLots() {
   std::vector<Typed> typed;
   for (const SegmentSign sign : {SegmentSign::Minus, SegmentSign::Plus}) {
     const bool plus = sign == SegmentSign::Plus;
     const std::string mark = plus ? ", +" : ", -";
-    typed.push_back({"cul-de-sac" + mark, lots::CulDeSac(sign), plus ? "28273.34" : "27820.4"});
-    typed.push_back({"cul-de-sac the other way round" + mark, lots::Reversed(lots::CulDeSac(sign)), nullptr});
+    typed.push_back({"cul-de-sac" + mark, lots::CulDeSac(sign), plus ? "28273.28" : "27820.35"});
+    // One lot, one area, whichever way round it is typed.
+    typed.push_back({"cul-de-sac the other way round" + mark, lots::Reversed(lots::CulDeSac(sign)),
+                     plus ? "28273.28" : "27820.35"});
     typed.push_back({"curve first" + mark, lots::CurveFirst(sign), nullptr});
     typed.push_back({"curve last" + mark, lots::Reversed(lots::CurveFirst(sign)), nullptr});
   }

@@ -35,7 +35,7 @@ class MenusTest : public EditorTest {
       SetLine(1, "N90dE", "100");
       SetLine(2, "S0dE", "100");
     } else {
-      SetLine(0, "0d", "100");
+      SetLine(0, "00d", "100");  // "0°" is too short to be an azimuth
       SetLine(1, "90d", "100");
       SetLine(2, "180d", "100");
     }
@@ -341,7 +341,7 @@ TEST_F(MenusTest, RestoreAllToNorthReversesAzimuthsFrom90UpTo270) {
       UserChooseMenu(editor->mnuNorthing);
       EXPECT_EQ(box.Text(), Dir(c.after));
       // Row 0 (0 degrees) stays; row 2 (180 degrees) turns.
-      EXPECT_EQ(editor->txtBearingLine(0).Text(), Dir("0d"));
+      EXPECT_EQ(editor->txtBearingLine(0).Text(), Dir("00d"));
       EXPECT_EQ(editor->txtBearingLine(2).Text(), Dir("0d'\""));
       CloseEditor();
     }
@@ -350,14 +350,22 @@ TEST_F(MenusTest, RestoreAllToNorthReversesAzimuthsFrom90UpTo270) {
 
 // A direction that is no valid direction of its form is left as it was
 // typed, however large its degrees: turning it would lose what was typed.
-// (An azimuth in a bearing project is turned by the azimuth rule: 45 degrees
-// points north and stays.)
+// It is no course for the figures either, so the courses after it are not
+// reached, as after an empty box. (An azimuth in a bearing project is a
+// direction: it is read, and turned by the azimuth rule: 45 degrees points
+// north and stays.)
 TEST_F(MenusTest, RestoreAllToNorthLeavesDirectionsThatDoNotRead) {
   struct Case {
     bool bearing;
     const char* typed;
+    bool direction;  // a valid direction of either form
   };
-  const Case cases[] = {{true, "q45d0'0\"e"}, {true, "45d0'0\""}, {false, "40000d0'0\""}, {false, "400d0'0\""}};
+  const Case cases[] = {{true, "q45d0'0\"e", false},
+                        {true, "45d0'0\"", true},
+                        {false, "40000d0'0\"", false},
+                        {false, "400d0'0\"", false},
+                        {true, "N91d0'0\"E", false},
+                        {false, "45", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     OpenParcel(c.bearing);
@@ -366,9 +374,11 @@ TEST_F(MenusTest, RestoreAllToNorthLeavesDirectionsThatDoNotRead) {
     UserChooseMenu(editor->mnuEdit);
     UserChooseMenu(editor->mnuNorthing);
     EXPECT_EQ(editor->txtBearingLine(1).Text(), Dir(c.typed));
-    // The courses around it are turned all the same.
-    EXPECT_EQ(editor->txtBearingLine(2).Text(), Dir(c.bearing ? "N0dW" : "0d'\""));
-    EXPECT_EQ(editor->Result.LastRow, 3);
+    // The course after it is turned when the course is read, and not
+    // reached when it is not.
+    EXPECT_EQ(editor->txtBearingLine(2).Text(),
+              Dir(!c.direction ? (c.bearing ? "S0dE" : "180d") : (c.bearing ? "N0dW" : "0d'\"")));
+    EXPECT_EQ(editor->Result.LastRow, c.direction ? 3 : 0);
     CloseEditor();
   }
 }

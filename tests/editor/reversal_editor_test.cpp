@@ -50,6 +50,13 @@ TEST_F(ReversalEditorTest, RestoreAllToNorthTurnsEachFormByItsOwnRuleInEitherMod
   lots::ExpectRestoreAllToNorthTurnsEachFormInEitherMode(*editor, Roads());
 }
 
+// A text that is no direction is no course for the figures, and no
+// reversal makes a direction of it or cuts it.
+TEST_F(ReversalEditorTest, TextsOfNeitherFormStayAsTypedAndCountAsNoCourse) {
+  Open(Edition::A2004);
+  lots::ExpectTextsOfNeitherFormStayAsTyped(*editor, Roads());
+}
+
 TEST_F(ReversalEditorTest, AutoTurnsEachFormInEitherMode) {
   Open(Edition::A2004);
   lots::ExpectAutoTurnsEachFormInEitherMode(*editor, Roads());

@@ -106,6 +106,7 @@ TEST(AutoInvertTest, ACourseEndingFartherFromTheStartIsReversed) {
 TEST(AutoInvertTest, DoublingBackIsMeasuredRoundTheCircle) {
   // Courses of no length end where they start, so the nearer-to-the-start
   // rule keeps them and only the doubling-back rule decides ("." reads 0).
+  // An azimuth has three characters at least: north is "00°".
   struct Case {
     std::string previous, course;
     bool reversed;
@@ -116,12 +117,12 @@ TEST(AutoInvertTest, DoublingBackIsMeasuredRoundTheCircle) {
       // 270 then 80: 350 against 0, 10 degrees apart round the circle.
       {"270d", "80d", true},
       // 45 degrees apart is not doubling back.
-      {"0d", "225d", false},
-      {"0d", "90d", false},
+      {"00d", "225d", false},
+      {"00d", "90d", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.previous + " then " + c.course);
-    std::vector<CourseRow> rows = Lines({{"0d", "100"}, {"0d", "100"}, {c.previous, "0"}, {c.course, "."}});
+    std::vector<CourseRow> rows = Lines({{"00d", "100"}, {"00d", "100"}, {c.previous, "0"}, {c.course, "."}});
     const std::vector<DirectionWrite> writes = Invert(rows, false);
     std::vector<DirectionWrite> expected;
     if (c.reversed) expected.push_back({3, ReverseDirection(Dir(c.course), Settings(false).direction)});

@@ -141,11 +141,11 @@ TEST(DirectionFormTest, ALotIsDrawnTheSameInEitherFormAndEitherMode) {
 TEST(DirectionFormTest, TheTangencyCheckReadsEachFormAsWritten) {
   const std::vector<lots::Lot> joints = {
       {"off by 2 degrees",
-       {lots::Line("N0dE", "0d", "100"), lots::Arc("N32dE", "32d", "104.72", "100", "100", true)}},
-      {"tangent", {lots::Line("N0dE", "0d", "100"), lots::Arc("N30dE", "30d", "104.72", "100", "100", true)}},
+       {lots::Line("N0dE", "00d", "100"), lots::Arc("N32dE", "32d", "104.72", "100", "100", true)}},
+      {"tangent", {lots::Line("N0dE", "00d", "100"), lots::Arc("N30dE", "30d", "104.72", "100", "100", true)}},
       // The lot runs clockwise, so its "-" arc bulges to the right and turns left.
       {"tangent, minus arc",
-       {lots::Line("N0dW", "0d", "100"), lots::Arc("N30dW", "330d", "104.72", "100", "100", false),
+       {lots::Line("N0dW", "00d", "100"), lots::Arc("N30dW", "330d", "104.72", "100", "100", false),
         lots::Line("N90dE", "90d", "300")}},
   };
   for (const lots::Lot& joint : joints) {
@@ -186,7 +186,8 @@ TEST(DirectionFormTest, TheModeStillDecidesWhatIsValidAndHowDirectionsAreWritten
 }
 
 // How each text reads: a quadrant bearing as a bearing and an angle part as
-// an azimuth in either mode; any other text as the mode reads it.
+// an azimuth in either mode; a text that is a direction of neither form is
+// not read at all.
 TEST(DirectionFormTest, EachTextReadsInItsOwnFormAndOthersInTheMode) {
   struct Case {
     const char* text;
@@ -202,12 +203,14 @@ TEST(DirectionFormTest, EachTextReadsInItsOwnFormAndOthersInTheMode) {
       {"225d30'15\"", 224.49583333333334, 224.49583333333334},
       {"90 %%D", 360, 360},
       {"0d0'0\"", 450, 450},
-      // Neither form: the mode's reading, as it always was.
-      {"X45dE", 0, 450},
-      {"45", 0, 450},
-      {"5", none, 450},
-      {"d", none, 450},
-      {"", none, 450},
+      // Neither form: no course.
+      {"X45dE", none, none},
+      {"45", none, none},
+      {"5", none, none},
+      {"d", none, none},
+      {"0d", none, none},
+      {"   ", none, none},
+      {"", none, none},
   };
   for (const Case& c : cases) {
     const std::string text = lots::Deg(c.text);

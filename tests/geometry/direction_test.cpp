@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -16,12 +17,6 @@ namespace korvalo::geometry {
 namespace {
 
 using namespace test_rows;
-
-// True when the text holds at most nine digits: however its parts gather
-// them, no part is then too large to read.
-bool RunsFitIn32Bits(const std::string& text) {
-  return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) <= 9;
-}
 
 TEST(SplitDMS, AnglePartsAndTheirRefusals) {
   struct Case {
@@ -167,11 +162,8 @@ TEST(ReadDirectionAngle, GivesCalAnglesAngle) {
       const auto angle = ReadDirectionAngle(text, settings);
       EXPECT_EQ(angle.has_value(), ReadDirectionAngleByCharacters(text, settings).has_value())
           << text;
-      if (settings.bearing && utf8::Length(utf8::RemoveBlanks(text)) < 2) {
-        EXPECT_FALSE(angle) << text;
-      } else if (RunsFitIn32Bits(text)) {
-        ASSERT_TRUE(angle) << text;
-      }
+      // Exactly the valid directions of either form are read.
+      EXPECT_EQ(angle.has_value(), IsDirectionOfEitherForm(text, settings)) << text;
       if (angle) {
         EXPECT_EQ(*angle, CalAngle(copy, settings)) << text;
       }
@@ -221,12 +213,9 @@ TEST(ReadDirectionAngle, GeneratedTextsGiveCalAnglesBits) {
                   std::bit_cast<std::uint64_t>(*byCharacters))
             << text;
       }
-      if (s.bearing && utf8::Length(utf8::RemoveBlanks(text)) < 2) {
-        EXPECT_FALSE(angleRead) << text;
-        continue;
-      }
-      if (!RunsFitIn32Bits(text)) continue;
-      ASSERT_TRUE(angleRead) << text;
+      // Exactly the valid directions of either form are read.
+      ASSERT_EQ(angleRead.has_value(), IsDirectionOfEitherForm(text, s)) << text;
+      if (!angleRead) continue;
       EXPECT_EQ(std::bit_cast<std::uint64_t>(*angleRead),
                 std::bit_cast<std::uint64_t>(CalAngle(copy, s)))
           << text << " bearing " << s.bearing << " code " << s.degreeSymbol;
@@ -262,17 +251,67 @@ TEST(ReverseDirection, OppositeDirections) {
       // Blanks are removed before the parts are read.
       {D("5d "), false, D("185d'\"")},
       {D("45d 30'"), false, D("225d30'\"")},
-      {D("360000000000000000000d"), false, D("180d'\"")},
       {D("S10dW"), true, D("N10dE")},
       {D("n45d30'e"), true, D("S45d30'W")},
       {D("N 45d E"), true, D("S45dW")},
-      {D("X45dE"), true, D("45dW")},
-      {"N", true, ""},
+      // Minutes and seconds without degrees are an azimuth of 0 degrees.
+      {D("45'30\""), false, D("180d45'30\"")},
       {"", true, ""},
       {"", false, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReverseDirection(c.text, c.bearing ? kBearing : kAzimuth), c.reversed) << c.text;
+    // The reversal follows the text, not the project's mode.
+    EXPECT_EQ(ReverseDirection(c.text, c.bearing ? kAzimuth : kBearing), c.reversed) << c.text;
+  }
+}
+
+// A text that is a valid direction of neither form is no direction: every
+// reversal leaves it exactly as it stands, blanks and all, in either mode,
+// and the traverse does not read it.
+TEST(ReverseDirection, ATextOfNeitherFormStaysAsItStands) {
+  const std::string texts[] = {
+      "45", "N", " ", "   ", "abc", D("E45dW"), "1.2.3", "N45", D("N91dE"), D("N90d30'E"), D("X45dE"),
+      D("N45dQ"), D("5d"), D("400d"), D("45d60'"), D("45d30"), D("360000000000000000000d"), "S 45", "NE",
+      D("N45\xC0\xB0" "E"), "\xFF", D("45d 30' W")};
+  for (const std::string& text : texts) {
+    for (const DirectionSettings* mode : {&kBearing, &kAzimuth}) {
+      EXPECT_EQ(ReverseDirection(text, *mode), text) << text;
+      EXPECT_FALSE(IsDirectionOfEitherForm(text, *mode)) << text;
+      EXPECT_FALSE(ReadDirectionAngle(text, *mode).has_value()) << text;
+    }
+  }
+}
+
+// A valid direction of either form, however it is typed, turns in its own
+// form and back: twice reversed, it is the direction it was, written as the
+// program writes it.
+TEST(ReverseDirection, AValidDirectionTurnsBackToItself) {
+  struct Case {
+    std::string text;
+    std::string twice;
+  };
+  const Case cases[] = {
+      {D("N45d30'15\"E"), D("N45d30'15\"E")},
+      {D("S0d00'00\"W"), D("S0d00'00\"W")},
+      {D("N90dE"), D("N90dE")},
+      {D("n 45d e"), D("N45dE")},
+      {D("225d30'15\""), D("225d30'15\"")},
+      {D("045d00'09\""), D("45d00'09\"")},
+      {D("45d"), D("45d'\"")},
+      {"45%%D30'", D("45d30'\"")},
+      {D("359d59'59\""), D("359d59'59\"")},
+  };
+  for (const Case& c : cases) {
+    for (const DirectionSettings* mode : {&kBearing, &kAzimuth}) {
+      const std::string once = ReverseDirection(c.text, *mode);
+      EXPECT_NE(once, c.text) << c.text;
+      EXPECT_EQ(ReverseDirection(once, *mode), c.twice) << c.text;
+      const auto angle = ReadDirectionAngle(c.text, *mode);
+      const auto turned = ReadDirectionAngle(once, *mode);
+      ASSERT_TRUE(angle && turned) << c.text;
+      EXPECT_NEAR(std::fmod(std::fabs(*angle - *turned), 360.0), 180.0, 1e-9) << c.text;
+    }
   }
 }
 
@@ -320,8 +359,11 @@ TEST(ReadDirectionAngle, AbsurdDigitRunsCannotBeRead) {
     copy = c.text;
     EXPECT_EQ(CalDegree(copy, settings), 0.0) << c.text;
   }
-  // The largest run that can be read still reads.
-  EXPECT_DOUBLE_EQ(ReadDirectionAngle(D("N2147483647dE"), kBearing).value(), 90.0 - 2147483647.0);
+  // The largest run that can be read is still no bearing; a long run of
+  // leading zeros is read.
+  EXPECT_FALSE(ReadDirectionAngle(D("N2147483647dE"), kBearing));
+  std::string largest = D("N2147483647dE");
+  EXPECT_DOUBLE_EQ(CalAngle(largest, kBearing), 90.0 - 2147483647.0);
   EXPECT_DOUBLE_EQ(ReadDirectionAngle("N" + std::string(20, '0') + D("45dE"), kBearing).value(),
                    45.0);
 }
@@ -333,16 +375,18 @@ TEST(IsValidDirection, MalformedBytesAreNeverMarks) {
   struct Case {
     const char* what;
     std::string text;
-    std::optional<double> angle;  // ReadDirectionAngle in bearing mode
+    // ReadDirectionAngle in bearing mode: none for a text that is no
+    // direction of either form.
+    std::optional<double> angle;
   };
   const Case cases[] = {
-      {"overlong degree sign and apostrophe", "N45\xC0\xB0" "30\xC0\xA7" "E", 90.0},
-      {"three-byte overlong degree sign", "N45\xE0\x82\xB0" "E", 90.0},
-      {"degree sign split by a blank", "N45\xC2 \xB0" "E", 90.0},
-      {"stray continuation byte as the degree sign", "N45\xB0" "E", 90.0},
-      {"stray byte after the letter", "N\x80", 0.0},
+      {"overlong degree sign and apostrophe", "N45\xC0\xB0" "30\xC0\xA7" "E", std::nullopt},
+      {"three-byte overlong degree sign", "N45\xE0\x82\xB0" "E", std::nullopt},
+      {"degree sign split by a blank", "N45\xC2 \xB0" "E", std::nullopt},
+      {"stray continuation byte as the degree sign", "N45\xB0" "E", std::nullopt},
+      {"stray byte after the letter", "N\x80", std::nullopt},
       {"stray byte alone", "\x80", std::nullopt},
-      {"surrogate as the last letter", "N45\xC2\xB0\xED\xA0\x80", 0.0},
+      {"surrogate as the last letter", "N45\xC2\xB0\xED\xA0\x80", std::nullopt},
       {"U+00F8 is still a degree sign", "N45\xC3\xB8" "E", 45.0},
   };
   for (const Case& c : cases) {

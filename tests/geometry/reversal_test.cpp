@@ -164,7 +164,7 @@ TEST(ReversalTest, DoublingBackIsFoundBetweenCoursesOfTwoForms) {
   const Case cases[] = {
       {"N10dE", "200d", "20d'\""},    {"10d", "S20dW", "N20dE"},
       {"N10dE", "S20d00'00\"W", "N20d00'00\"E"},
-      {"N0dE", "225d", ""},           {"0d", "S45dW", ""},
+      {"N0dE", "225d", ""},           {"00d", "S45dW", ""},
       {"S80dW", "90d", "270d'\""},    {"260d", "N80dE", "S80dW"},
   };
   for (const Case& c : cases) {
@@ -173,7 +173,7 @@ TEST(ReversalTest, DoublingBackIsFoundBetweenCoursesOfTwoForms) {
       const TraverseSettings settings = Settings(*mode.settings);
       // Courses of no length end where they start: only the doubling-back
       // rule decides ("." reads 0). The first two point north in both forms.
-      std::vector<CourseRow> rows = {L("N0dE", "100"), L("0d", "100"), L(c.previous, "0"), L(c.course, ".")};
+      std::vector<CourseRow> rows = {L("N0dE", "100"), L("00d", "100"), L(c.previous, "0"), L(c.course, ".")};
       rows.resize(80);
       const std::vector<DirectionWrite> writes = AutoInvertDirections(rows, FindLastLine(rows, settings), settings);
       std::vector<DirectionWrite> expected;

@@ -186,9 +186,9 @@ TEST(VerifyTangentsTest, TwoLinesAreNeverExaminedTwoArcsAre) {
   ScriptDialogs lines;
   VerifyTangents(Rows({L("N0dE", "100"), L("N3dE", "100"), L("S80dW", "50")}), Settings(), lines);
   EXPECT_TRUE(lines.log.empty());
-  // Arc 1 ends heading N60°E, arc 2 starts heading N63°E.
+  // Arc 1 ends heading N60°E, arc 2 (chord S87°E) starts heading N63°E.
   ScriptDialogs arcs({true});
-  VerifyTangents(Rows({ArcNorthToN60E(), A("N93dE", "104.72", "100", "100", SegmentSign::Plus)}), Settings(),
+  VerifyTangents(Rows({ArcNorthToN60E(), A("S87dE", "104.72", "100", "100", SegmentSign::Plus)}), Settings(),
                  arcs);
   ASSERT_EQ(arcs.log.size(), 1u);
   EXPECT_NE(arcs.log[0].find("of 1th arc and the tangential bearing"), std::string::npos) << arcs.log[0];
@@ -246,7 +246,7 @@ TEST(VerifyTangentsTest, WithoutAskingEachJointIsANoticeAndTheCheckPasses) {
 
 TEST(VerifyTangentsTest, AzimuthModeSpeaksOfAzimuths) {
   ScriptDialogs dialogs({true});
-  VerifyTangents(Rows({L("2d", "100"), A("30d", "104.72", "100", "100", SegmentSign::Plus)}),
+  VerifyTangents(Rows({L("02d", "100"), A("30d", "104.72", "100", "100", SegmentSign::Plus)}),
                  Settings(true, kAzimuth), dialogs);
   ASSERT_EQ(dialogs.log.size(), 1u);
   EXPECT_EQ(dialogs.log[0].rfind("ask: Please check the azimuth of 1th line and the tangential azimuth (", 0), 0u)

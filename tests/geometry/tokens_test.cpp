@@ -278,7 +278,8 @@ const ViewerCase kViewerCases[] = {
     {"LOT 12 N45%%d30'15\"E 100.00=", true, {"LOT", "12", "N45%%d30'15\"E", "100.00"},
      {"LOT", "12", "S45%%d30'15\"W", "100.00"}},
     {"N 45 %%D 30 ' 15 \" E", true, {"N45%%D30'15\"E"}, {"S45%%D30'15\"W"}},
-    {"N45 S45%%D30'15\"E", true, {"N45S45%%D30'15\"E"}, {"S45S45%%D30'15\"W"}},
+    // What the recogniser finds but is no bearing is not turned.
+    {"N45 S45%%D30'15\"E", true, {"N45S45%%D30'15\"E"}, {"N45S45%%D30'15\"E"}},
     {"R=150.00", true, {"R", "150.00"}, {"R", "150.00"}},
     // A direction the recogniser does not take is still turned as a word.
     {"N45°E 100", true, {"N45°E", "100"}, {"S45°W", "100"}},

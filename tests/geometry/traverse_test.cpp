@@ -94,6 +94,8 @@ TEST(ComputeClosure, AllDistancesZeroGiveOneToOne) {
 
 // A textbook traverse: 300 north, 400 east and back on the 3-4-5 diagonal
 // measured 0.10 long. Misclosure 0.10 towards N52°37'E, precision 1:12001.
+// The figure closed back to the start is the 3-4-5 triangle, 60,000 and
+// 0.22 for the diagonal's bearing rounded to the second (53°07'48.37").
 TEST(ComputeClosure, TextbookTraverse) {
   const ClosureResult r = ComputeClosure(
       {L("N0d00'00\"E", "300.00"), L("N90d00'00\"E", "400.00"), L("S53d07'48\"W", "500.10")},
@@ -101,7 +103,7 @@ TEST(ComputeClosure, TextbookTraverse) {
   EXPECT_EQ(r.closureText, "0.1");
   EXPECT_EQ(r.closureBearing, D("N52d37'5\"E"));
   EXPECT_EQ(r.precisionText, "1:12001");
-  EXPECT_EQ(r.areaText, "60012.14");
+  EXPECT_EQ(r.areaText, "60000.22");
   EXPECT_EQ(r.closureColour, kRed);
 }
 
@@ -248,7 +250,12 @@ TEST(FindLastLine, StopsAtTheFirstIncompleteOrUnreadableRow) {
       {"distance 1.2.3", L("N90dE", "1.2.3"), 0},
       {"distance .", L("N90dE", "."), 3},
       {"bearing of one letter", L("N", "100"), 0},
-      {"invalid but readable direction", L("N95dQ", "100"), 3},
+      // A text that is a direction of neither form is no course, as for Save.
+      {"direction of neither form", L("N95dQ", "100"), 0},
+      {"bearing past its quadrant", L("N91dE", "100"), 0},
+      {"azimuth of two characters", L("5d", "100"), 0},
+      {"blanks", L("   ", "100"), 0},
+      {"azimuth", L("90d00'00\"", "100"), 3},
       {"complete arc", A("N90dE", "100", "99", "500", SegmentSign::Plus), 3},
       {"arc without radius", A("N90dE", "100", "99", "", SegmentSign::Plus), 0},
       {"arc without arc length", A("N90dE", "", "99", "500", SegmentSign::Plus), 0},
@@ -259,7 +266,7 @@ TEST(FindLastLine, StopsAtTheFirstIncompleteOrUnreadableRow) {
       {"distance 1e300", L("N90dE", "1" + std::string(300, '0')), 3},
       {"arc chord 1e301", A("N90dE", "100", "1" + std::string(301, '0'), "500", SegmentSign::Plus), 0},
       {"degrees of 308 digits", L("S" + std::string(308, '9') + "dW", "100"), 0},
-      {"malformed degree sign", CourseRow::Line("N45\xC0\xB0" "E", "100"), 3},
+      {"malformed degree sign", CourseRow::Line("N45\xC0\xB0" "E", "100"), 0},
   };
   for (const Case& c : cases) {
     const std::vector<CourseRow> rows = {L("N0dE", "100"), c.row, L("S0dE", "100"),
@@ -315,9 +322,12 @@ TEST(ComputeClosure, AzimuthMode) {
   TraverseSettings s = Settings();
   s.direction.bearing = false;
   const ClosureResult r = ComputeClosure(
-      {L("0d", "100"), L("90d", "100"), L("180d", "100"), L("270d", "100")}, s);
+      {L("0d00'00\"", "100"), L("90d", "100"), L("180d", "100"), L("270d", "100")}, s);
   EXPECT_EQ(r.areaText, "10000");
   EXPECT_EQ(r.closureText, "0");
+  // "0°" is too short to be an azimuth: Save refuses it, and the figures
+  // stop before it.
+  EXPECT_EQ(ComputeClosure({L("0d", "100"), L("90d", "100")}, s).lastRow, -1);
 }
 
 TEST(CalPrecision, PerfectAtOnePartInAMillion) {

@@ -12,6 +12,7 @@
 
 #include "report_fixture.h"
 #include "reports/run_folder.h"
+#include "support/turning_lots.h"
 #include "support/two_form_lots.h"
 #include "survey_project.h"
 
@@ -563,6 +564,43 @@ TEST_F(BuildersTest, EveryLotIsReportedWithItsOwnFiguresInEitherMode) {
         EXPECT_EQ(two_form::SummaryFigures(summary[bearingMode], lot.name + form), referenceSummary);
       }
     }
+  }
+}
+
+// The reports compute a lot's area as the editor does: the figure closed
+// from the traverse's end point back to its start, the same whichever way
+// round its courses are stored, in every edition (the cul-de-sac lot misses
+// its start by 0.04).
+TEST_F(BuildersTest, ALotStoredEitherWayRoundIsReportedWithOneArea) {
+  namespace turning = ::korvalo::test::turning_lots;
+  const auto stored = [](const std::vector<geometry::CourseRow>& rows) {
+    std::vector<Course> courses;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const geometry::CourseRow& r = rows[i];
+      const int row = static_cast<int>(i);
+      courses.push_back(r.kind == geometry::CourseKind::Arc
+                            ? A(row, r.direction, std::stod(r.distance), std::stod(r.arcLength), std::stod(r.radius),
+                                r.minusBox == geometry::kTicked ? 1 : 0)
+                            : L(row, r.direction, std::stod(r.distance)));
+    }
+    return courses;
+  };
+  AddParcel("Cul one way", 0.0, stored(turning::CulDeSac()));
+  AddParcel("Cul other way", 0.0, stored(turning::Reversed(turning::CulDeSac())));
+  for (const Edition edition : {Edition::A2004, Edition::R14, Edition::Standalone}) {
+    SCOPED_TRACE(static_cast<int>(edition));
+    settings.traverse.edition = edition;
+    settings.traverse.errDecimal = 2;
+    const BuildResult f = Full(Option(PassFail::All));
+    ASSERT_EQ(f.status, BuildResult::Status::Built) << f.message;
+    const std::vector<std::string> one = two_form::FigureLines(two_form::Block(f.preview, "Cul one way"));
+    ASSERT_EQ(one.size(), 6u) << f.preview;
+    EXPECT_EQ(one[3].rfind("AREA                   : 27820.35 sq.f.", 0), 0u) << one[3];
+    EXPECT_EQ(two_form::FigureLines(two_form::Block(f.preview, "Cul other way")), one);
+    const BuildResult s = Summary(Option(PassFail::All));
+    ASSERT_EQ(s.status, BuildResult::Status::Built) << s.message;
+    EXPECT_EQ(two_form::SummaryFigures(s.preview, "Cul other way"), two_form::SummaryFigures(s.preview, "Cul one way"));
+    EXPECT_EQ(two_form::SummaryFigures(s.preview, "Cul one way").substr(0, 9), "27,820.35");
   }
 }
 

@@ -33,10 +33,10 @@ TEST_F(ArcSideTest, EachArcIsDrawnOnTheSideOfItsSignWhicheverWayTheLotRuns) {
     const char* area;  // nullptr: not looked at
   };
   const Case cases[] = {
-      {"cul-de-sac, -", lots::CulDeSac(SegmentSign::Minus), "27820.4"},
-      {"cul-de-sac the other way round, -", lots::Reversed(lots::CulDeSac(SegmentSign::Minus)), nullptr},
-      {"cul-de-sac, +", lots::CulDeSac(SegmentSign::Plus), "28273.34"},
-      {"cul-de-sac the other way round, +", lots::Reversed(lots::CulDeSac(SegmentSign::Plus)), nullptr},
+      {"cul-de-sac, -", lots::CulDeSac(SegmentSign::Minus), "27820.35"},
+      {"cul-de-sac the other way round, -", lots::Reversed(lots::CulDeSac(SegmentSign::Minus)), "27820.35"},
+      {"cul-de-sac, +", lots::CulDeSac(SegmentSign::Plus), "28273.28"},
+      {"cul-de-sac the other way round, +", lots::Reversed(lots::CulDeSac(SegmentSign::Plus)), "28273.28"},
       {"curve first, -", lots::CurveFirst(SegmentSign::Minus), nullptr},
       {"curve last, +", lots::Reversed(lots::CurveFirst(SegmentSign::Plus)), nullptr},
   };

@@ -218,8 +218,9 @@ TEST_F(MainCommandsTest, RestoreAllToNorth) {
     bool bearing;
     std::vector<std::string> before, after;
   };
-  // Directions that do not read in the mode (the last two of each) stay as
-  // typed, degrees too large for any number included.
+  // Directions that are no direction of either form (the last two of each)
+  // stay as typed, degrees too large for any number included; they end the
+  // run of courses the figures are computed from.
   const Case cases[] = {
       {true,
        {"s45" + kDeg + "30'e", "N10" + kDeg + "0'0\"E", "S5" + kDeg + "0'0\"W", "q45" + kDeg + "0'0\"e",
@@ -248,7 +249,7 @@ TEST_F(MainCommandsTest, RestoreAllToNorth) {
       EXPECT_EQ(editor->txtBearingLine(static_cast<int>(r)).Text(), c.after[r]) << r;
     EXPECT_TRUE(editor->ManualInvert);
     // The run's last row is known; this edition's Auto button stays.
-    EXPECT_EQ(editor->Result.LastRow, static_cast<int>(c.before.size()) - 1);
+    EXPECT_EQ(editor->Result.LastRow, static_cast<int>(c.before.size()) - 3);
     EXPECT_TRUE(editor->cmdAutoInverse.Enabled());
   }
 }

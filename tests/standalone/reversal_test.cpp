@@ -74,6 +74,12 @@ TEST_F(ReversalTest, RestoreAllToNorthTurnsEachFormByItsOwnRuleInEitherMode) {
   lots::ExpectRestoreAllToNorthTurnsEachFormInEitherMode(*editor, Roads());
 }
 
+// A text that is no direction is no course for the figures, and no
+// reversal makes a direction of it or cuts it.
+TEST_F(ReversalTest, TextsOfNeitherFormStayAsTypedAndCountAsNoCourse) {
+  lots::ExpectTextsOfNeitherFormStayAsTyped(*editor, Roads());
+}
+
 TEST_F(ReversalTest, AutoTurnsEachFormInEitherMode) {
   lots::ExpectAutoTurnsEachFormInEitherMode(*editor, Roads());
 }

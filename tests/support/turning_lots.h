@@ -28,7 +28,8 @@ inline geometry::CourseRow Arc(const std::string& chordDirection, const std::str
 }
 
 // A cul-de-sac lot whose courses run counter-clockwise; its "-" curve is
-// the bulb the lot wraps around (area 27,820.40).
+// the bulb the lot wraps around (area 27,820.35 whichever way round: the
+// figure closed from the end point, 0.04 short of the start).
 inline std::vector<geometry::CourseRow> CulDeSac(geometry::SegmentSign sign = geometry::SegmentSign::Minus) {
   return {Line("N73d13'49\"E", "275.02"), Line("N17d23'41\"W", "56.70"),
           Arc("N47d23'41\"W", "52.36", "50.00", "50.00", sign), Line("S75d21'12\"W", "250.29"),

@@ -37,6 +37,7 @@ inline Course Arc(std::string bearing, std::string azimuth, std::string arcLengt
           std::move(radius), plus};
 }
 
+// (An azimuth has three characters at least: "0°" is none, north is "00°".)
 // A square with lines at 0, 90, 180 and 270 degrees whose east side is 0.05
 // long (closure 0.05); a lot of two straight sides joined by a "+" and a
 // "-" quarter circle; lines at odd angles closed by a "+" arc.
@@ -46,7 +47,7 @@ inline const std::vector<Lot>& Lots() {
        {Line("N0d0'0\"E", "0d0'0\"", "100"), Line("N90d0'0\"E", "90d0'0\"", "100"),
         Line("S0d0'0\"E", "180d0'0\"", "100.05"), Line("S90d0'0\"W", "270d0'0\"", "100")}},
       {"Curves",
-       {Line("N0dE", "0d", "300"), Arc("N90dE", "90d", "157.08", "141.42", "100", true),
+       {Line("N0dE", "00d", "300"), Arc("N90dE", "90d", "157.08", "141.42", "100", true),
         Line("S0dE", "180d", "300"), Arc("S90dW", "270d", "157.08", "141.42", "100", false)}},
       {"Odd angles",
        {Line("N45d30'15\"E", "45d30'15\"", "120.5"), Line("S70d40'48\"E", "109d19'12\"", "153.55"),

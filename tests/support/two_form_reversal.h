@@ -11,7 +11,7 @@
 // of the direction, as a surveyor writes it by hand: a bearing's quadrant
 // letters swapped, an azimuth's degrees turned by 180 with its minutes and
 // seconds as they were written (an azimuth written without them gains empty
-// ones: "0d" gives "180d'\""). Texts use "d" for the degree sign.
+// ones: "00d" gives "180d'\""). Texts use "d" for the degree sign.
 namespace korvalo::test::two_form_lots {
 
 // A rectangle 120 by 80 closed by a "-" arc on its last side, its minutes
@@ -52,7 +52,7 @@ inline const std::vector<Reversal>& Reversals() {
       {"N90dE", "S90dW"},
       {"S0dE", "N0dW"},
       {"S90dW", "N90dE"},
-      {"0d", "180d'\""},
+      {"00d", "180d'\""},
       {"90d", "270d'\""},
       {"180d", "0d'\""},
       {"270d", "90d'\""},

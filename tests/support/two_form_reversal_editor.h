@@ -234,4 +234,56 @@ inline void ExpectAutoTurnsEachFormInEitherMode(editor::FrmEditor& e, const Reve
   });
 }
 
+// Texts that are a valid direction of neither form, "d" for the degree sign:
+// a bare number, a letter, blanks, a word, letters on the wrong sides, a
+// number with two points, a bearing without its east or west, one past its
+// quadrant, an azimuth too short or too large, digits without their mark.
+inline const std::vector<std::string>& NoDirections() {
+  static const std::vector<std::string> texts = {
+      "45", "N", "   ", "abc", "E45dW", "1.2.3", "N45", "N91dE", "X45dE", "5d", "45d30", "400d",
+      "360000000000000000000d", "N45d30'60\"E", "S 45"};
+  return texts;
+}
+
+// Each lot in each form, in a project of each mode, with one of
+// NoDirections() in its third direction box: the figures are those of the
+// lot without that course (the computation stops before it, as at an empty
+// box), and neither the row's invert button, nor Edit > Flip bearing on it,
+// nor Edit > Restore all to North changes a character of it.
+inline void ExpectTextsOfNeitherFormStayAsTyped(editor::FrmEditor& e, const ReversalRoads& roads) {
+  ForEachFormInEitherMode(e, roads, "typed", false,
+                          [&](const Lot& lot, bool /*azimuths*/, bool /*bearingMode*/, const std::string& /*name*/,
+                              AnsweredBoxes& boxes, const Shown& /*reference*/, bool& reachedEnd) {
+    const Course& third = lot.courses[2];
+    forms::TextBox& box = DirectionBox(e, third, 2);
+    for (const std::string& text : NoDirections()) {
+      SCOPED_TRACE(text);
+      // The figures of the lot without the third course (Restore all to
+      // North may have turned the first two).
+      box.SetText("");
+      const std::string area = e.lblArea.Caption();
+      const std::string closure = e.lblClosure.Caption();
+      const std::string precision = e.lblPrecision.Caption();
+      const auto expectUnchanged = [&](const std::string& typed, const char* after) {
+        EXPECT_EQ(box.Text(), typed) << after;
+        EXPECT_EQ(e.lblArea.Caption(), area) << after;
+        EXPECT_EQ(e.lblClosure.Caption(), closure) << after;
+        EXPECT_EQ(e.lblPrecision.Caption(), precision) << after;
+      };
+      const std::string typed = Deg(text);
+      box.SetText(typed);
+      expectUnchanged(typed, "typed");
+      forms::testing::UserClick(third.arc ? e.cmdArcInvert(2) : e.cmdLineInvert(2));
+      expectUnchanged(typed, "the invert button");
+      roads.flipBearing(2);
+      expectUnchanged(typed, "Flip bearing");
+      roads.restoreAllToNorth();
+      EXPECT_EQ(box.Text(), typed) << "Restore all to North";
+    }
+    EXPECT_TRUE(boxes.texts.empty());
+    forms::testing::UserClick(e.cmdCancel);
+    reachedEnd = true;
+  });
+}
+
 }  // namespace korvalo::test::two_form_lots
