@@ -83,7 +83,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  std::vector<DxfScan::Place> cuts = CutsToRead(content, scan);
+  std::vector<DxfScan::Place> cuts = CutsToRead(scan);
   for (;;) {
     if (!cuts.empty()) {
       d.format = DrawingFormat::Dxf;
@@ -122,14 +122,9 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // out as GDAL leaves it.
   if (!session.messages.error.empty()) {
     if (!dxfText) return Damaged(d.format, session.messages.error, true, path);
-    session.messages.warnings.insert(session.messages.warnings.begin(),
-                                     std::to_string(session.messages.errors) +
-                                         " entities could not be shaped and were left out (" +
-                                         file.Told(session.messages.error, path) + ")");
-    CountNotShaped(content, session.messages, d);
+    CountNotShaped(path, content, session.messages, d);
   }
   d.blocksLeftOut = session.messages.blockRecursion;
-  for (std::string& warning : session.messages.warnings) d.warnings.push_back(file.Told(std::move(warning), path));
   out = std::move(d);
   return std::nullopt;
 }

@@ -67,8 +67,6 @@ void ReadPart(const std::string& path, const std::string& content, const std::ve
     if (!said.error.empty()) told.error = AsOfWholeFile(said.error, file, path, cuts, i);
     told.errors = said.errors;
     for (const long line : said.errorLines) told.errorLines.push_back(WholeLine(cuts, i, line));
-    for (std::string& warning : said.warnings)
-      told.warnings.push_back(AsOfWholeFile(std::move(warning), file, path, cuts, i));
     told.blockRecursion = said.blockRecursion;
   } catch (...) {
     part.failure = std::current_exception();
@@ -117,16 +115,18 @@ std::optional<ReadError> ReadInParts(const std::string& path, const std::string&
     messages.errors += told.errors;
     for (const long line : told.errorLines)
       if (messages.errorLines.size() < 100'000) messages.errorLines.push_back(line);
-    for (std::string& warning : told.warnings)
-      if (messages.warnings.size() < 100) messages.warnings.push_back(std::move(warning));
     messages.blockRecursion = messages.blockRecursion || told.blockRecursion;
   }
   return std::nullopt;
 }
 
-std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::optional<DxfScan>& scan) {
+std::vector<DxfScan::Place> CutsToRead(const std::optional<DxfScan>& scan) {
   if (!scan || !scan->text || !scan->edits.empty()) return {};
-  const std::size_t parts = PartsToRead(content.size(), ProcessorsAtHand());
+  if (scan->entityCuts.size() < 2) return {};
+  // Every part reads the file's header, tables and blocks again: the parts
+  // follow the size of the ENTITIES section, which they share out.
+  const std::size_t section = scan->entityCuts.back().at - scan->entityCuts.front().at;
+  const std::size_t parts = PartsToRead(section, ProcessorsAtHand());
   if (parts < 2) return {};
   std::vector<DxfScan::Place> cuts = PartCuts(scan->entityCuts, parts);
   return cuts.size() > 2 ? cuts : std::vector<DxfScan::Place>{};

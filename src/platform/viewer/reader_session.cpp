@@ -36,7 +36,6 @@ void CPL_STDCALL CollectMessage(CPLErr level, CPLErrorNum, const char* text) {
       messages->errorLines.push_back(line);
   } else if (level == CE_Warning) {
     if (std::string_view(text).find("block recursion") != std::string_view::npos) messages->blockRecursion = true;
-    if (messages->warnings.size() < 100) messages->warnings.emplace_back(text);
   }
 }
 

@@ -12,12 +12,12 @@
 
 namespace korvalo::viewer::gdal_reader {
 
-// GDAL's messages of one read: errors become the description, warnings
-// are kept with the drawing.
+// GDAL's messages of one read: its errors, by which the drawing is refused
+// or its entities not shaped are counted. GDAL's own words are never shown
+// (they name its source files and internal checks).
 struct Messages {
   std::string error;
   long errors = 0;
-  std::vector<std::string> warnings;
   bool blockRecursion = false;  // GDAL left blocks out
   std::vector<long> errorLines;  // the DXF lines GDAL's errors name
 };
