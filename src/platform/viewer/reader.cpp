@@ -83,7 +83,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   // The arrays handed in are filled again: room a read before backed with
   // memory is used without asking the system for it anew.
   TakeRoom(out, d);
-  std::vector<DxfScan::Place> cuts = CutsToRead(scan);
+  std::vector<DxfScan::Place> cuts = CutsToRead(content, scan);
   for (;;) {
     if (!cuts.empty()) {
       d.format = DrawingFormat::Dxf;

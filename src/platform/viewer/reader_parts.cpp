@@ -120,13 +120,17 @@ std::optional<ReadError> ReadInParts(const std::string& path, const std::string&
   return std::nullopt;
 }
 
-std::vector<DxfScan::Place> CutsToRead(const std::optional<DxfScan>& scan) {
+std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::optional<DxfScan>& scan) {
   if (!scan || !scan->text || !scan->edits.empty()) return {};
   if (scan->entityCuts.size() < 2) return {};
-  // Every part reads the file's header, tables and blocks again: the parts
-  // follow the size of the ENTITIES section, which they share out.
+  // Every part reads the rest of the file (its header, tables and blocks,
+  // and what follows the section) again: the parts follow the size of the
+  // ENTITIES section, which they share out, and each part's share is at
+  // least that rest, so that no part reads more again than it reads of its
+  // own (a drawing of large blocks and a smaller section is read whole).
   const std::size_t section = scan->entityCuts.back().at - scan->entityCuts.front().at;
-  const std::size_t parts = PartsToRead(section, ProcessorsAtHand());
+  const std::size_t rest = std::max<std::size_t>(1, content.size() - section);
+  const std::size_t parts = std::min(PartsToRead(section, ProcessorsAtHand()), section / rest);
   if (parts < 2) return {};
   std::vector<DxfScan::Place> cuts = PartCuts(scan->entityCuts, parts);
   return cuts.size() > 2 ? cuts : std::vector<DxfScan::Place>{};

@@ -23,6 +23,6 @@ std::optional<ReadError> ReadInParts(const std::string& path, const std::string&
 
 // The cuts of a DXF to be read in parts; none to read it whole (a small
 // file, one edited before reading, a machine of one processor).
-std::vector<DxfScan::Place> CutsToRead(const std::optional<DxfScan>& scan);
+std::vector<DxfScan::Place> CutsToRead(const std::string& content, const std::optional<DxfScan>& scan);
 
 }  // namespace korvalo::viewer::gdal_reader
