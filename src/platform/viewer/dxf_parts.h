@@ -16,14 +16,14 @@
 
 namespace korvalo::viewer {
 
-// Each part holds at least this much of the file: a smaller file is read
-// whole.
+// Each part holds at least this much of the ENTITIES section: a drawing of
+// a smaller section is read whole.
 inline constexpr std::size_t kLeastPartBytes = std::size_t{256} << 10;
 // Parts read at once, at most.
 inline constexpr std::size_t kMostParts = 4;
 
-// Into how many parts a file of `bytes` is read with `threads` threads at
-// hand: 1 to read it whole.
+// Into how many parts an ENTITIES section of `bytes` is read with `threads`
+// threads at hand: 1 to read it whole.
 std::size_t PartsToRead(std::size_t bytes, unsigned threads);
 
 // The cuts of `parts` parts: the first and last of the scan's places (the

@@ -1,6 +1,8 @@
 #include "platform/viewer/dxf_scan.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -186,9 +188,9 @@ double InsertCount(std::string_view value, const char* base, std::vector<DxfLine
 void EndRunBefore(std::string_view codeLine, std::string_view whole, std::vector<DxfLineEdit>& edits) {
   const auto at = static_cast<std::size_t>(codeLine.data() - whole.data());
   const std::size_t end = at + codeLine.size();
-  std::string eol = "\n";
-  if (end < whole.size() && whole[end] == '\r')
-    eol = end + 1 < whole.size() && whole[end + 1] == '\n' ? "\r\n" : "\r";
+  const std::string eol =
+      end < whole.size() ? std::string(whole.substr(end, DxfPairs::EndLength(whole.data() + end, whole.data() + whole.size())))
+                         : "\n";
   edits.push_back({at, 0, "0" + eol + "SEQEND" + eol});
 }
 
@@ -322,6 +324,13 @@ class EntityCuts {
   std::vector<DxfScan::Place> places_;
 };
 
+// Whether a value names one of a DXF's sections.
+bool IsSectionName(std::string_view word) {
+  constexpr std::string_view kNames[] = {"HEADER",  "CLASSES", "TABLES",         "BLOCKS",
+                                         "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return DxfPairs::SameWord(word, n); });
+}
+
 }  // namespace
 
 DxfScan ScanDxf(std::string_view whole) {
@@ -350,9 +359,14 @@ DxfScan ScanDxf(std::string_view whole) {
     ShapeFitSpline(record, base, scan.edits);
     record.Reset();
   };
+  // The first line where the file is not what a DXF holds there: a section
+  // without its name, a section's name without its SECTION before it.
+  long damage = 0;
+  bool afterSection = false;  // the pair before was a SECTION
   bool any = false;
   bool entitiesSection = false;  // an ENTITIES section was opened
   long endLine = 0;              // the line of the end mark
+  std::size_t readTo = whole.size();  // the end of what GDAL reads: past the end mark, when there is one
   bool endInSection = false;     // the end mark stands in a section not ended
   while (pairs.Next(code, value)) {
     any = true;
@@ -360,6 +374,13 @@ DxfScan ScanDxf(std::string_view whole) {
     const std::string_view word = DxfPairs::Trim(value);
     if (sectionName) {
       sectionName = false;
+      // A section is named by the pair after its SECTION record.
+      if (code != 2) {
+        if (damage == 0) damage = pairs.LinesRead() - 1;
+        section = Section::Other;
+        if (code == 0 && DxfPairs::SameWord(word, "EOF")) break;
+        continue;
+      }
       section = DxfPairs::SameWord(word, "HEADER")     ? Section::Header
                 : DxfPairs::SameWord(word, "BLOCKS")   ? Section::Blocks
                 : DxfPairs::SameWord(word, "ENTITIES") ? Section::Entities
@@ -368,6 +389,11 @@ DxfScan ScanDxf(std::string_view whole) {
       if (section == Section::Entities) cuts.SectionOpened();
       continue;
     }
+    // A section's name outside every section, after no SECTION (of any
+    // code: GDAL follows one written with another code), lost its SECTION.
+    if (section == Section::None && damage == 0 && code == 2 && !afterSection && IsSectionName(word))
+      damage = pairs.LinesRead() - 1;
+    afterSection = DxfPairs::SameWord(word, "SECTION");
     if ((section == Section::Blocks || section == Section::Entities) && IsCoordinate(code) && !IsNumber(value))
       scan.edits.push_back({static_cast<std::size_t>(value.data() - base), value.size(), "nan"});
     if (code == 0) {
@@ -401,6 +427,7 @@ DxfScan ScanDxf(std::string_view whole) {
       if (DxfPairs::SameWord(word, "EOF")) {
         scan.whole = true;
         endLine = pairs.LinesRead();
+        readTo = static_cast<std::size_t>(value.data() + value.size() - base);
         endInSection = section != Section::None;
         break;
       }
@@ -479,10 +506,18 @@ DxfScan ScanDxf(std::string_view whole) {
   if (section == Section::Blocks || section == Section::Entities) finish();
   // Text when it reads as pairs from its start; a damaged code makes it
   // not whole, whatever was read after it.
-  scan.text = any && pairs.BadLine() != 1;
-  if (pairs.Bad()) {
+  // A NUL byte before the end mark ends GDAL's reading there, wherever it
+  // stands (in a value, after a record's type): the rest of the section
+  // would be lost. A file holding one in its first line is no DXF text.
+  const void* const nul = std::memchr(whole.data(), '\0', readTo);
+  const long nulLine = nul ? DxfPairs::LineAt(whole, static_cast<std::size_t>(static_cast<const char*>(nul) - base)) : 0;
+  scan.text = any && pairs.BadLine() != 1 && nulLine != 1;
+  // The first damage tells where the file is damaged.
+  for (const long line : {nulLine, pairs.Bad() ? pairs.BadLine() : 0L})
+    if (line > 0 && (damage == 0 || line < damage)) damage = line;
+  if (damage > 0) {
     scan.whole = false;
-    scan.damagedLine = pairs.BadLine();
+    scan.damagedLine = damage;
   } else if (scan.whole && (!entitiesSection || endInSection)) {
     // A drawing holds an ENTITIES section, and every section ends before
     // the end mark: without one GDAL reads on past the end mark looking for
@@ -495,7 +530,9 @@ DxfScan ScanDxf(std::string_view whole) {
   // every reader: GDAL's reader, which reads on past the end mark of some
   // damaged files, does not come back from the end of a file after a lone
   // CR, and fails at once after CR LF.
-  if (!whole.empty() && whole.back() == '\r') scan.edits.push_back({whole.size(), 0, "\n"});
+  // (LF CR is one line end, as GDAL reads it.)
+  const bool loneCr = !whole.empty() && whole.back() == '\r' && (whole.size() < 2 || whole[whole.size() - 2] != '\n');
+  if (loneCr) scan.edits.push_back({whole.size(), 0, "\n"});
   if (scan.whole) scan.entityCuts = cuts.Take();
   const Totals totals = Expansion(blocks).Of(top);
   scan.entities = totals.entities;
