@@ -10,6 +10,7 @@
 #include "common/numbers.h"
 #include "platform/print/printer.h"
 #include "reports/frm_report.h"
+#include "reports/frm_report_work.h"
 #include "reports/report_export.h"
 #include "storage/program_state.h"
 
@@ -74,7 +75,7 @@ void FrmReport::cmdExport_Click() {
   if (!name) return;
   lastFileName_ = *name;
   ExportSource source;
-  source.previewText = rtfReport.Text();
+  source.previewPieces = rtfReport.TextPieces(false);
   source.fullReportShown = fullReportShown_;
   if (fullReportShown_) source.csvPath = RunScratchPaths().csv;
   const ExportResult result = ExportReport(name, source);
@@ -98,12 +99,34 @@ void FrmReport::cmdPrint_Click() {
   options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
-  const std::string text = choice->selectionOnly ? rtfReport.SelText() : rtfReport.Text();
   const print::Destination destination = DestinationOf(*choice);
   if (!MayWrite(*choice, destination)) return;
   // A parcel's block of the full report stands on one page where it fits.
   const print::BlockStart blocks = Kind() == ReportKind::Full ? print::BlockStart(StartsParcelBlock) : nullptr;
-  if (!print::PrintPlainText(destination, text, 9.75, blocks)) TellNotPrinted(destination);
+  // The text is read from the preview page by page as it is printed.
+  const bool selection = choice->selectionOnly;
+  print::PrintResult printed = print::PrintResult::Stopped;
+  bool closeAsked = false;
+  {
+    Work work(*this);
+    // The windows are painted again (the dialog gone) before the first page.
+    const auto step = [&work](int pages, std::uint64_t done, std::uint64_t total) {
+      return work.Step([&] { return PrintProgressText(pages, done, total); });
+    };
+    if (step(1, 0, rtfReport.TextBytes(selection))) {
+      printed = print::PrintPlainTextPieces(destination, rtfReport.TextPieces(selection), rtfReport.TextBytes(selection),
+                                            9.75, blocks,
+                                            [&step](std::uint64_t done, std::uint64_t total, int pages) {
+                                              return step(pages, done, total);
+                                            });
+    }
+    closeAsked = work.CloseAsked();
+  }
+  if (printed == print::PrintResult::Failed) TellNotPrinted(destination);
+  if (closeAsked) {
+    closeAfterWork_ = false;
+    Unload();
+  }
 }
 
 PictureReportPage FrmReport::PageOfShownParcel(PassFail option) const {
