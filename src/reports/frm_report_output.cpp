@@ -3,6 +3,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,8 +200,20 @@ void FrmReport::PrintPictureReports() {
   std::vector<std::string> leftOut;
   // The run's own index steps through this window's list: an entry the
   // editor's list lacks or the editor refuses to load is told as left out,
-  // never printed under another's name.
+  // never printed under another's name. It goes in steps, a parcel each,
+  // and Cancel or Close stops it.
+  bool stopped = false;
+  bool closeAsked = false;
+  int pages = 0;
+  std::optional<Work> work;
+  work.emplace(*this);
   for (int k = 0; k < n; ++k) {
+    if (!work->Step([&] {
+          return PrintProgressText(pages + 1, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n));
+        })) {
+      stopped = true;
+      break;
+    }
     const std::int64_t id = cbxParcel.ItemData(k);
     if (single && (!filter.selectedId || *filter.selectedId != id)) continue;
     const auto entry = editorIndex.find(id);
@@ -231,6 +244,7 @@ void FrmReport::PrintPictureReports() {
       if (!FilterSelects(options, id, ReadNumber(editor_.Figures().closure), tolerance)) continue;
     }
     const PictureReportPage page = PageOfShownParcel(single ? PassFail::All : filter.option);
+    ++pages;
     if (toPdf) {
       // The run's pages share one file.
       if (shared) {
@@ -247,9 +261,17 @@ void FrmReport::PrintPictureReports() {
     }
     if (single) break;
   }
+  closeAsked = work->CloseAsked();
+  work.reset();
   if (shared) {
     shared->EndDoc();
     printed = printed && shared->Ok();
+  }
+  // A run stopped leaves no PDF file begun; the pages already sent to a
+  // printer are its jobs.
+  if (stopped && toPdf) {
+    std::error_code ignored;
+    std::filesystem::remove(destination.pdfPath, ignored);
   }
 
   picture.Move(kept.left, kept.top, kept.width, kept.height);
@@ -259,6 +281,12 @@ void FrmReport::PrintPictureReports() {
   // size: emptied, the picture would stay white when the editor comes back,
   // with its course numbers where the run's large drawing had put them.
   editor_.Drawing();
+  if (closeAsked) {
+    closeAfterWork_ = false;
+    Unload();
+    return;
+  }
+  if (stopped) return;
   if (!printed) {
     TellNotPrinted(destination);
   } else {

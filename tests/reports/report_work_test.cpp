@@ -142,6 +142,46 @@ TEST_F(ReportWorkTest, CloseDuringAPrintStopsItAndClosesTheWindow) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+// The report with picture prints a parcel a step: Cancel at the second
+// leaves no PDF file and no message, and the editor gets its picture back.
+TEST_F(ReportWorkTest, ThePictureReportStopsAtItsStepAndLeavesNoFile) {
+  db.Execute("DELETE FROM tblMeasurements");
+  db.Execute("DELETE FROM tblParcel");
+  for (const std::int64_t id : {alpha, beta, gamma}) {
+    FakeEditor::Parcel parcel;
+    parcel.id = id;
+    parcel.name = "Lot " + std::to_string(id);
+    EditorCourseRow row;
+    row.direction = "N0°E";
+    row.distance = "100";
+    parcel.rows = {row, row, row};
+    parcel.figures = {"100", "0.01", "1:5000", "N90°0'0\"W"};
+    db.Execute("INSERT INTO tblParcel (ParcelID, Parcel) VALUES (?, ?)", {parcel.id, parcel.name});
+    editor.Add(std::move(parcel));
+  }
+  editor.window.Show();
+  Open(ReportKind::Picture);
+  const int width = editor.picture.Width();
+  const std::string pdf = folder.File("pictures.pdf");
+  std::vector<std::string> seen;
+  {
+    StepHook hook([&] {
+      seen.push_back(window->lblProgress.Caption());
+      if (seen.size() == 2) UserClick(window->cmdCancel);
+    });
+    prompts.ExpectMsgBox("Print this report?", forms::vbYesNo, forms::vbYes);
+    prompts.ExpectPrintDialog(forms::PrintChoice{print::kPdfFileName, pdf, false}, false);
+    UserClick(window->cmdPrint);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Printing page 1 (0%)", "Printing page 2 (33%)"}));
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_EQ(editor.picture.Width(), width);
+  EXPECT_EQ(editor.printRunsEnded, 1);
+  EXPECT_TRUE(window->Loaded());
+  EXPECT_TRUE(window->cmdPrint.Visible());
+  EXPECT_FALSE(window->cmdCancel.Visible());
+}
+
 TEST(ReportProgressTextTest, CountsAndShares) {
   EXPECT_EQ(BuildProgressText(12345, 50000), "Building the report: 12,345 of 50,000 parcels");
   EXPECT_EQ(BuildProgressText(0, 999), "Building the report: 0 of 999 parcels");

@@ -318,7 +318,8 @@ QWidget* RichTextBox::CreateWidget(QWidget* parent) {
   w->setReadOnly(locked_);
   // Long previews: no undo history to keep.
   w->setUndoRedoEnabled(false);
-  w->setPlainText(Shown(text_));
+  // A file shown is read by its view, never put into the edit.
+  w->setPlainText(file_ ? QString() : Shown(text_));
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [this, w] {
     detail::QtBoundary boundary;
     // The user's typing: the kept text follows the widget (line ends CR LF).
