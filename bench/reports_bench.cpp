@@ -6,7 +6,12 @@
 // step that grows faster than the parcels shows as a ratio that climbs with
 // the size. And one report page with a picture printed to PDF through the
 // print layer beside the same page drawn with QPainter on a QPdfWriter; goal:
-// within twice the direct time.
+// within twice the direct time. And the full report of 10,000 and 50,000
+// parcels of 4 to 80 courses printed to PDF as the report window prints it
+// (read from the text file in pieces, a parcel's block kept on a page)
+// against the builder alone, in the same run, each with the memory its run
+// took at its peak above what the process held before (peak_MiB) and the
+// pages printed; goal: the print's memory does not grow with the report.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -25,6 +30,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +38,7 @@
 
 #include "common/edition.h"
 #include "paired_runs.h"
+#include "report_project.h"
 #include "platform/dao/dao.h"
 #include "platform/print/printer.h"
 #include "reports/report_builders.h"
@@ -302,6 +309,45 @@ void BM_PicturePageDirectQPainter(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PicturePageDirectQPainter)->Unit(benchmark::kMillisecond);
+
+void BM_SurveyReportBuilderAlone(benchmark::State& state) {
+  const korvalo::bench::SurveyProject& project = korvalo::bench::SurveyOf(static_cast<int>(state.range(0)));
+  const double before = korvalo::bench::ResidentMiB();
+  korvalo::bench::ResetPeakMemory();
+  for (auto _ : state) {
+    if (!project.BuildFull()) state.SkipWithError("not built");
+  }
+  state.counters["peak_MiB"] = korvalo::bench::PeakMiB() - before;
+}
+BENCHMARK(BM_SurveyReportBuilderAlone)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SurveyReportPrintedToPdf(benchmark::State& state) {
+  const korvalo::bench::SurveyProject& project = korvalo::bench::SurveyOf(static_cast<int>(state.range(0)));
+  if (!project.BuildFull()) state.SkipWithError("not built");
+  const std::string text = project.Scratch().text;
+  const auto bytes = static_cast<std::uint64_t>(std::filesystem::file_size(text));
+  const double before = korvalo::bench::ResidentMiB();
+  korvalo::bench::ResetPeakMemory();
+  int pages = 0;
+  for (auto _ : state) {
+    std::ifstream in(text, std::ios::binary);
+    const korvalo::print::TextPieces pieces = [&in](char* buffer, std::size_t room) {
+      in.read(buffer, static_cast<std::streamsize>(room));
+      return static_cast<std::size_t>(in.gcount());
+    };
+    const korvalo::print::PrintSteps steps = [&pages](std::uint64_t, std::uint64_t, int begun) {
+      pages = begun;
+      return true;
+    };
+    const auto printed = korvalo::print::PrintPlainTextPieces(korvalo::print::Destination::Pdf(project.File("full.pdf")),
+                                                              pieces, bytes, 9.75, korvalo::reports::StartsParcelBlock,
+                                                              steps);
+    if (printed != korvalo::print::PrintResult::Printed) state.SkipWithError("not printed");
+  }
+  state.counters["peak_MiB"] = korvalo::bench::PeakMiB() - before;
+  state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SurveyReportPrintedToPdf)->Arg(10000)->Arg(50000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

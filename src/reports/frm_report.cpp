@@ -1,6 +1,10 @@
 #include "reports/frm_report.h"
+#include "reports/frm_report_work.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "common/edition.h"
 #include "storage/program_state.h"
@@ -40,6 +44,8 @@ FrmReport::FrmReport(ReportEditor& editor)
       cmdClose(frameBar, "cmdClose", "&Close"),
       cmdExport(frameBar, "cmdExport", "&Save as"),
       rtfReport(*this, "rtfReport"),
+      lblProgress(frameBar, "lblProgress"),
+      cmdCancel(frameBar, "cmdCancel", "Cancel"),
       editor_(editor) {
   optPassFail.Load(1);
   optPassFail.Load(2);
@@ -53,6 +59,8 @@ FrmReport::FrmReport(ReportEditor& editor)
   cmdClose.SetTabIndex(7);
   cmdPrint.SetTabIndex(8);
   cmdExport.SetTabIndex(9);
+  cmdCancel.SetTabIndex(10);
+  lblProgress.SetTabIndex(11);
   Design();
   WireEvents();
 }
@@ -91,6 +99,15 @@ void FrmReport::Design() {
   cmdClose.SetToolTipText("Close the print preview window.");
   cmdExport.Move(7200, 200, 855, 255);
   cmdExport.SetToolTipText("Save the report to a text file.");
+  // The progress of a work and its Cancel stand where the filter and Print
+  // are, shown only while it runs.
+  lblProgress.Move(120, 210, 5055, 255);
+  lblProgress.SetCaption("");
+  lblProgress.SetVisible(false);
+  cmdCancel.Move(5280, 200, 855, 255);
+  cmdCancel.SetToolTipText("Stop the report.");
+  cmdCancel.SetCancel(false);
+  cmdCancel.SetVisible(false);
   rtfReport.Move(0, 555, kBarWidth, 5535);
   rtfReport.SetToolTipText("The preview of the report.");
   rtfReport.SetLocked(true);
@@ -105,7 +122,10 @@ void FrmReport::WireEvents() {
   OnUnload = [this](int&) { Form_Unload(); };
   optPassFail.OnClick = [this](int index) { optPassFail_Click(index); };
   cbxParcel.OnClick = [this](int) { cbxParcel_Click(); };
-  cmdClose.OnClick = [this](int) { Unload(); };
+  cmdClose.OnClick = [this](int) { cmdClose_Click(); };
+  cmdCancel.OnClick = [this](int) {
+    if (work_) work_->Stop();
+  };
   cmdExport.OnClick = [this](int) { cmdExport_Click(); };
   cmdPrint.OnClick = [this](int) { cmdPrint_Click(); };
 }
@@ -146,6 +166,8 @@ void FrmReport::Form_Load() {
 }
 
 void FrmReport::Form_Activate() {
+  // The work running now goes on with the filter it started with.
+  if (work_) return;
   // Back from another window: the filter starts again from All.
   if (optPassFail(0).Value()) {
     optPassFail_Click(0);
@@ -170,8 +192,19 @@ void FrmReport::Form_Resize() {
   rtfReport.SetWidth(ScaleWidth());
 }
 
+void FrmReport::cmdClose_Click() {
+  if (!work_) {
+    Unload();
+    return;
+  }
+  closeAfterWork_ = true;
+  work_->Stop();
+}
+
 void FrmReport::Form_Unload() {
   project_.reset();
+  // The preview's text (and the file it reads) goes with the window.
+  rtfReport.SetText("");
   fullReportShown_ = false;
   Form& editor = editor_.Window();
   if (editor.WindowState() == vbNormal) editor.Move(editor_.SavedLeft(), editor_.SavedTop());
@@ -219,30 +252,86 @@ ReportSettings FrmReport::CurrentSettings() const {
   return settings;
 }
 
+namespace {
+
+// "12,345": a count as the bar shows it.
+std::string CountText(std::uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+std::string PercentText(std::uint64_t done, std::uint64_t total) {
+  return std::to_string(total == 0 ? 100 : done * 100 / total) + "%";
+}
+
+}  // namespace
+
+std::string BuildProgressText(std::size_t done, std::size_t total) {
+  return "Building the report: " + CountText(done) + " of " + CountText(total) + " parcels";
+}
+
+std::string PreviewProgressText(std::uint64_t done, std::uint64_t total) {
+  return "Preparing the preview: " + PercentText(done, total);
+}
+
+std::string PrintProgressText(int pages, std::uint64_t done, std::uint64_t total) {
+  return "Printing page " + CountText(static_cast<std::uint64_t>(pages)) + " (" + PercentText(done, total) + ")";
+}
+
 void FrmReport::BuildReport() {
   const std::optional<ReportKind> kind = Kind();
   if (!kind || *kind == ReportKind::Picture) return;
+  // One work at a time: the bar hides what would start another.
+  if (work_) return;
   // Whatever the build gives, the preview no longer shows this opening's
   // full report until it succeeds: the scratch files are being rewritten.
   fullReportShown_ = false;
   if (!project_) return;
   BuildResult result;
+  bool closeAsked = false;
   {
-    HourglassPointer hourglass;
+    Work work(*this);
     try {
       const ScratchPaths paths = RunScratchPaths();
-      result = *kind == ReportKind::Full ? BuildFullReport(*project_, CurrentFilter(), CurrentSettings(), paths)
-                                         : BuildSummaryReport(*project_, CurrentFilter(), CurrentSettings(), paths);
+      // The preview reads the text file it shows as it is scrolled: the build
+      // writes a new file under the name, and the preview keeps the text it
+      // showed until the new one is shown.
+      std::error_code ignored;
+      std::filesystem::remove(paths.text, ignored);
+      BuildOptions options;
+      options.previewText = false;
+      options.steps = [&work](std::size_t done, std::size_t total) {
+        return work.Step([&] { return BuildProgressText(done, total); });
+      };
+      result = *kind == ReportKind::Full ? BuildFullReport(*project_, CurrentFilter(), CurrentSettings(), paths, options)
+                                         : BuildSummaryReport(*project_, CurrentFilter(), CurrentSettings(), paths, options);
+      if (result.status == BuildResult::Status::Built) {
+        const bool shown = rtfReport.ShowFile(paths.text, [&work](std::uint64_t done, std::uint64_t total) {
+          return work.Step([&] { return PreviewProgressText(done, total); });
+        });
+        if (!shown) {
+          result.status = work.Stopped() ? BuildResult::Status::Stopped : BuildResult::Status::Failed;
+          result.message = "The report file " + paths.text + " cannot be read.";
+        }
+      }
     } catch (const std::exception& e) {
       result.status = BuildResult::Status::Failed;
       result.message = e.what();
     }
+    closeAsked = work.CloseAsked();
+  }
+  if (closeAsked) {
+    closeAfterWork_ = false;
+    Unload();
+    return;
   }
   if (result.status == BuildResult::Status::Built) {
-    rtfReport.SetText(result.preview);
     fullReportShown_ = *kind == ReportKind::Full;
     return;
   }
+  // Stopped: the preview keeps what it showed.
+  if (result.status == BuildResult::Status::Stopped) return;
   MsgBox(result.message);
 }
 

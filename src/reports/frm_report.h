@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,11 @@
 // below it the preview of the full and summary reports. The report with
 // picture has no preview: Print steps the editor through the parcels and
 // prints what the editor shows.
+//
+// A build, the filling of the preview and a print are done in steps: the
+// windows paint between them, the bar shows how far the work has come in
+// place of the filter, the list, Print and Save as, and Cancel (or Escape)
+// stops it. Close stops it and closes the window.
 //
 // One window object lives for the program's run. Each opening loads it
 // afresh from its design (controls, tooltips, the project connection);
@@ -66,6 +73,9 @@ class FrmReport : public forms::Form {
   // (only then does a CSV name copy its CSV).
   bool FullReportShown() const { return fullReportShown_; }
 
+  // Whether a build, the preview's filling or a print is running.
+  bool Working() const { return work_ != nullptr; }
+
   forms::Frame frameBar;
   forms::ControlArray<forms::OptionButton> optPassFail;
   forms::Label Label1;
@@ -74,14 +84,18 @@ class FrmReport : public forms::Form {
   forms::CommandButton cmdClose;
   forms::CommandButton cmdExport;
   forms::RichTextBox rtfReport;
+  forms::Label lblProgress;
+  forms::CommandButton cmdCancel;
 
  private:
+  class Work;
   void Design();
   void WireEvents();
   void Form_Load();
   void Form_Activate();
   void Form_Resize();
   void Form_Unload();
+  void cmdClose_Click();
   void optPassFail_Click(int index);
   void cbxParcel_Click();
   ReportSettings CurrentSettings() const;
@@ -93,7 +107,16 @@ class FrmReport : public forms::Form {
   bool fullReportShown_ = false;
   std::string lastFileName_;
   bool editorHidden_ = false;
+  forms::WorkSteps* work_ = nullptr;
+  // Close was asked for while a work ran: the window closes when it ends.
+  bool closeAfterWork_ = false;
 };
+
+// The bar's progress texts: "Building the report: 12,345 of 50,000
+// parcels", "Preparing the preview: 45%", "Printing page 1,234 (45%)".
+std::string BuildProgressText(std::size_t done, std::size_t total);
+std::string PreviewProgressText(std::uint64_t done, std::uint64_t total);
+std::string PrintProgressText(int pages, std::uint64_t done, std::uint64_t total);
 
 // What a Report menu item does: refuses while the editor is editing a parcel,
 // loads the window (unloading it first when it is open, so that every

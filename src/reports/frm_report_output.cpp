@@ -3,6 +3,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "common/numbers.h"
 #include "platform/print/printer.h"
 #include "reports/frm_report.h"
+#include "reports/frm_report_work.h"
 #include "reports/report_export.h"
 #include "storage/program_state.h"
 
@@ -74,7 +76,7 @@ void FrmReport::cmdExport_Click() {
   if (!name) return;
   lastFileName_ = *name;
   ExportSource source;
-  source.previewText = rtfReport.Text();
+  source.previewPieces = rtfReport.TextPieces(false);
   source.fullReportShown = fullReportShown_;
   if (fullReportShown_) source.csvPath = RunScratchPaths().csv;
   const ExportResult result = ExportReport(name, source);
@@ -98,12 +100,34 @@ void FrmReport::cmdPrint_Click() {
   options.pdfFileOf = print::PdfFilePath;
   const std::optional<PrintChoice> choice = PrintDialog(options);
   if (!choice) return;
-  const std::string text = choice->selectionOnly ? rtfReport.SelText() : rtfReport.Text();
   const print::Destination destination = DestinationOf(*choice);
   if (!MayWrite(*choice, destination)) return;
   // A parcel's block of the full report stands on one page where it fits.
   const print::BlockStart blocks = Kind() == ReportKind::Full ? print::BlockStart(StartsParcelBlock) : nullptr;
-  if (!print::PrintPlainText(destination, text, 9.75, blocks)) TellNotPrinted(destination);
+  // The text is read from the preview page by page as it is printed.
+  const bool selection = choice->selectionOnly;
+  print::PrintResult printed = print::PrintResult::Stopped;
+  bool closeAsked = false;
+  {
+    Work work(*this);
+    // The windows are painted again (the dialog gone) before the first page.
+    const auto step = [&work](int pages, std::uint64_t done, std::uint64_t total) {
+      return work.Step([&] { return PrintProgressText(pages, done, total); });
+    };
+    if (step(1, 0, rtfReport.TextBytes(selection))) {
+      printed = print::PrintPlainTextPieces(destination, rtfReport.TextPieces(selection), rtfReport.TextBytes(selection),
+                                            9.75, blocks,
+                                            [&step](std::uint64_t done, std::uint64_t total, int pages) {
+                                              return step(pages, done, total);
+                                            });
+    }
+    closeAsked = work.CloseAsked();
+  }
+  if (printed == print::PrintResult::Failed) TellNotPrinted(destination);
+  if (closeAsked) {
+    closeAfterWork_ = false;
+    Unload();
+  }
 }
 
 PictureReportPage FrmReport::PageOfShownParcel(PassFail option) const {
@@ -176,8 +200,20 @@ void FrmReport::PrintPictureReports() {
   std::vector<std::string> leftOut;
   // The run's own index steps through this window's list: an entry the
   // editor's list lacks or the editor refuses to load is told as left out,
-  // never printed under another's name.
+  // never printed under another's name. It goes in steps, a parcel each,
+  // and Cancel or Close stops it.
+  bool stopped = false;
+  bool closeAsked = false;
+  int pages = 0;
+  std::optional<Work> work;
+  work.emplace(*this);
   for (int k = 0; k < n; ++k) {
+    if (!work->Step([&] {
+          return PrintProgressText(pages + 1, static_cast<std::uint64_t>(k), static_cast<std::uint64_t>(n));
+        })) {
+      stopped = true;
+      break;
+    }
     const std::int64_t id = cbxParcel.ItemData(k);
     if (single && (!filter.selectedId || *filter.selectedId != id)) continue;
     const auto entry = editorIndex.find(id);
@@ -208,6 +244,7 @@ void FrmReport::PrintPictureReports() {
       if (!FilterSelects(options, id, ReadNumber(editor_.Figures().closure), tolerance)) continue;
     }
     const PictureReportPage page = PageOfShownParcel(single ? PassFail::All : filter.option);
+    ++pages;
     if (toPdf) {
       // The run's pages share one file.
       if (shared) {
@@ -224,9 +261,17 @@ void FrmReport::PrintPictureReports() {
     }
     if (single) break;
   }
+  closeAsked = work->CloseAsked();
+  work.reset();
   if (shared) {
     shared->EndDoc();
     printed = printed && shared->Ok();
+  }
+  // A run stopped leaves no PDF file begun; the pages already sent to a
+  // printer are its jobs.
+  if (stopped && toPdf) {
+    std::error_code ignored;
+    std::filesystem::remove(destination.pdfPath, ignored);
   }
 
   picture.Move(kept.left, kept.top, kept.width, kept.height);
@@ -236,6 +281,12 @@ void FrmReport::PrintPictureReports() {
   // size: emptied, the picture would stay white when the editor comes back,
   // with its course numbers where the run's large drawing had put them.
   editor_.Drawing();
+  if (closeAsked) {
+    closeAfterWork_ = false;
+    Unload();
+    return;
+  }
+  if (stopped) return;
   if (!printed) {
     TellNotPrinted(destination);
   } else {

@@ -185,6 +185,17 @@ BuildResult Built(std::string preview) {
   return result;
 }
 
+BuildResult Stopped() {
+  BuildResult result;
+  result.status = BuildResult::Status::Stopped;
+  return result;
+}
+
+// Whether the build goes on after `done` of `total` parcels.
+bool GoesOn(const BuildOptions& options, std::size_t done, std::size_t total) {
+  return !options.steps || options.steps(done, total);
+}
+
 BuildResult NoData() {
   BuildResult result;
   result.status = BuildResult::Status::NoData;
@@ -280,7 +291,8 @@ std::string LotClosureCsv(const std::string& parcel, const std::vector<StoredCou
 }
 
 BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
-                            const ReportSettings& settings, const ScratchPaths& paths) {
+                            const ReportSettings& settings, const ScratchPaths& paths,
+                            const BuildOptions& options) {
   try {
     ScratchFile text(paths.text);
     ScratchFile csv(paths.csv);
@@ -291,7 +303,9 @@ BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
       csv.Close();
       return NoData();
     }
-    for (const ParcelEntry& parcel : parcels) {
+    for (std::size_t done = 0; done < parcels.size(); ++done) {
+      const ParcelEntry& parcel = parcels[done];
+      if (done > 0 && !GoesOn(options, done, parcels.size())) return Stopped();
       if (!FilterSelects(filter, parcel.id, parcel.closure, settings.traverse.closureTolerance)) continue;
       const std::vector<StoredCourse> courses = project.Courses(parcel.id);
       if (courses.empty()) continue;
@@ -304,8 +318,9 @@ BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
     }
     text.Close();
     csv.Close();
+    if (!GoesOn(options, parcels.size(), parcels.size())) return Stopped();
     // The preview is the text file as written.
-    return Built(text.ReadBack());
+    return Built(options.previewText ? text.ReadBack() : std::string());
   } catch (const std::exception& e) {
     return Failure(e.what());
   }
@@ -349,7 +364,8 @@ std::string SummaryLine(const std::string& parcel, const ParcelFigures& figures,
 }
 
 BuildResult BuildSummaryReport(ReportProject& project, const ReportFilter& filter,
-                               const ReportSettings& settings, const ScratchPaths& paths) {
+                               const ReportSettings& settings, const ScratchPaths& paths,
+                               const BuildOptions& options) {
   try {
     ScratchFile text(paths.text);
     Reading reading(project);
@@ -360,7 +376,9 @@ BuildResult BuildSummaryReport(ReportProject& project, const ReportFilter& filte
     }
     std::string preview = SummaryHeading(settings);
     text.Write(preview);
-    for (const ParcelEntry& parcel : parcels) {
+    for (std::size_t done = 0; done < parcels.size(); ++done) {
+      const ParcelEntry& parcel = parcels[done];
+      if (done > 0 && !GoesOn(options, done, parcels.size())) return Stopped();
       const std::vector<StoredCourse> courses = project.Courses(parcel.id);
       if (courses.empty()) continue;
       const ParcelFigures figures = ComputeFigures(courses, settings);
@@ -370,10 +388,11 @@ BuildResult BuildSummaryReport(ReportProject& project, const ReportFilter& filte
       }
       const std::string line = SummaryLine(parcel.name, figures, settings);
       text.Write(line);
-      preview += line;
+      if (options.previewText) preview += line;
     }
     text.Close();
-    return Built(std::move(preview));
+    if (!GoesOn(options, parcels.size(), parcels.size())) return Stopped();
+    return Built(options.previewText ? std::move(preview) : std::string());
   } catch (const std::exception& e) {
     return Failure(e.what());
   }

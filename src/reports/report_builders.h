@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +30,21 @@ struct BuildResult {
     Built,   // the scratch files hold the whole report; `preview` is their text
     NoData,  // the project has no parcel: `message`, the preview keeps what it showed
     Failed,  // `message` holds the failure's description; the preview keeps what it showed
+    Stopped,  // the build's steps stopped it: the scratch files hold a part of the report
   };
   Status status = Status::Failed;
   std::string message;
   std::string preview;
+};
+
+// How a build goes. `steps`, when given, is told after each parcel how many
+// of the project's parcels were looked at and how many there are; returning
+// false stops the build. Without `previewText` the result leaves `preview`
+// empty: the text scratch file is the preview, and the text is never held
+// whole.
+struct BuildOptions {
+  std::function<bool(std::size_t parcelsDone, std::size_t parcelsTotal)> steps;
+  bool previewText = true;
 };
 
 // One parcel's block of the full report text and of its CSV; `courses` is
@@ -48,7 +61,8 @@ bool StartsParcelBlock(std::string_view line);
 // The full report of the parcels the filter selects, judged by their stored
 // closure, into both scratch files.
 BuildResult BuildFullReport(ReportProject& project, const ReportFilter& filter,
-                            const ReportSettings& settings, const ScratchPaths& paths);
+                            const ReportSettings& settings, const ScratchPaths& paths,
+                            const BuildOptions& options = {});
 
 // The summary heading and one parcel's line.
 std::string SummaryHeading(const ReportSettings& settings);
@@ -58,6 +72,7 @@ std::string SummaryLine(const std::string& parcel, const ParcelFigures& figures,
 // The summary of the parcels the filter selects, judged by their recomputed
 // closure, into the text scratch file.
 BuildResult BuildSummaryReport(ReportProject& project, const ReportFilter& filter,
-                               const ReportSettings& settings, const ScratchPaths& paths);
+                               const ReportSettings& settings, const ScratchPaths& paths,
+                               const BuildOptions& options = {});
 
 }  // namespace korvalo::reports

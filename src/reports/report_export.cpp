@@ -1,10 +1,13 @@
 #include "reports/report_export.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,30 +19,56 @@ namespace {
 
 ExportResult Refused(const char* message) { return {ExportResult::Status::Refused, message}; }
 
-bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  content = buffer.str();
+using Pieces = std::function<std::size_t(char* buffer, std::size_t room)>;
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
   return true;
 }
 
-// Writes `content` to a new file beside `path` and renames it over `path`.
-bool ReplaceFile(const std::string& path, const std::string& content) {
+// Hands the text to `take` in pieces that end after a line's LF (the last
+// piece excepted), so that no line ending or character is cut.
+bool ForEachLinePiece(const Pieces& pieces, const std::function<bool(std::string_view)>& take) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::vector<char> read(kPiece);
+  std::string carried;  // the start of a line not yet ended
+  while (true) {
+    const std::size_t got = pieces(read.data(), read.size());
+    if (got == 0) return carried.empty() || take(carried);
+    const std::string_view piece(read.data(), got);
+    const std::size_t lf = piece.rfind('\n');
+    if (lf == std::string_view::npos) {
+      carried.append(piece);
+      continue;
+    }
+    carried.append(piece.substr(0, lf + 1));
+    if (!take(carried)) return false;
+    carried.assign(piece.substr(lf + 1));
+  }
+}
+
+Pieces FilePieces(const std::string& path) {
+  auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+  if (!*in) return nullptr;
+  return [in](char* buffer, std::size_t room) {
+    in->read(buffer, static_cast<std::streamsize>(room));
+    return static_cast<std::size_t>(in->gcount());
+  };
+}
+
+// Writes the content (`write` writes it to the descriptor) to a new file
+// beside `path` and renames it over `path`.
+bool ReplaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) return false;
   std::string temp = path + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return false;
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) ok = false;
-    else done += static_cast<std::size_t>(n);
-  }
+  bool ok = write(fd);
   // The new file takes the permissions of the one it replaces, or the usual
   // ones of a new file.
   if (ok) {
@@ -80,20 +109,41 @@ std::string SaveDialogFilter(Edition edition) {
 ExportResult ExportReport(const std::optional<std::string>& fileName, const ExportSource& source) {
   if (!fileName) return {ExportResult::Status::Cancelled, {}};
   if (fileName->empty()) return Refused(kInvalidFileNameMessage);
-  std::string content;
+  Pieces preview = source.previewPieces;
+  if (!preview) {
+    preview = [text = std::string_view(source.previewText)](char* buffer, std::size_t room) mutable {
+      const std::size_t n = std::min(room, text.size());
+      std::copy_n(text.data(), n, buffer);
+      text.remove_prefix(n);
+      return n;
+    };
+  }
+  std::function<bool(int)> write;
   switch (ExportFormatFor(*fileName)) {
     case ExportFormat::Text:
-      content = source.previewText;
+      write = [&](int fd) { return ForEachLinePiece(preview, [fd](std::string_view piece) { return WriteAll(fd, piece); }); };
       break;
     case ExportFormat::Rtf:
-      content = RtfDocument(source.previewText);
+      write = [&](int fd) {
+        bool lineOpen = false;
+        if (!WriteAll(fd, RtfHead())) return false;
+        const bool ok = ForEachLinePiece(preview, [&](std::string_view piece) {
+          std::string part;
+          AppendRtfText(part, piece, lineOpen);
+          return WriteAll(fd, part);
+        });
+        return ok && WriteAll(fd, RtfTail(lineOpen));
+      };
       break;
-    case ExportFormat::Csv:
+    case ExportFormat::Csv: {
       if (!source.fullReportShown) return Refused(kOnlyFullReportCsvMessage);
-      if (!ReadWholeFile(source.csvPath, content)) return Refused(kInvalidFileNameMessage);
+      const Pieces csv = FilePieces(source.csvPath);
+      if (!csv) return Refused(kInvalidFileNameMessage);
+      write = [csv](int fd) { return ForEachLinePiece(csv, [fd](std::string_view piece) { return WriteAll(fd, piece); }); };
       break;
+    }
   }
-  if (!ReplaceFile(*fileName, content)) return Refused(kInvalidFileNameMessage);
+  if (!ReplaceFile(*fileName, write)) return Refused(kInvalidFileNameMessage);
   return {ExportResult::Status::Saved, {}};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +35,10 @@ struct ExportSource {
   // opening; then `csvPath` holds that build's CSV.
   bool fullReportShown = false;
   std::string csvPath;
+  // When given, the preview read in pieces instead of `previewText`: each
+  // call copies the next bytes (at most `room`) and returns how many, 0 at
+  // the end. A long report is then never held whole.
+  std::function<std::size_t(char* buffer, std::size_t room)> previewPieces = nullptr;
 };
 
 struct ExportResult {

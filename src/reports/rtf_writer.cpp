@@ -59,13 +59,14 @@ void AppendCharacter(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::string RtfDocument(std::string_view text) {
-  std::string out =
-      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
-      "\\pard\\plain\\f0\\fs20 ";
+std::string RtfHead() {
+  return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset0 Courier New;}}\r\n"
+         "\\pard\\plain\\f0\\fs20 ";
+}
+
+void AppendRtfText(std::string& out, std::string_view text, bool& lineOpen) {
   const std::u32string chars = utf8::Decode(text);
   std::size_t i = 0;
-  bool lineOpen = false;
   while (i < chars.size()) {
     const char32_t c = chars[i];
     if (c == U'\r' || c == U'\n') {
@@ -78,8 +79,15 @@ std::string RtfDocument(std::string_view text) {
     lineOpen = true;
     ++i;
   }
-  if (lineOpen) out += "\\par\r\n";
-  out += "}\r\n";
+}
+
+std::string RtfTail(bool lineOpen) { return lineOpen ? "\\par\r\n}\r\n" : "}\r\n"; }
+
+std::string RtfDocument(std::string_view text) {
+  std::string out = RtfHead();
+  bool lineOpen = false;
+  AppendRtfText(out, text, lineOpen);
+  out += RtfTail(lineOpen);
   return out;
 }
 

@@ -13,4 +13,12 @@ namespace korvalo::reports {
 // \'b0) and as \uN? otherwise.
 std::string RtfDocument(std::string_view text);
 
+// The same document written in parts, for a text read in pieces: the head,
+// then each piece's part (every piece but the last ending in a line's LF, so
+// that no line ending or character is cut), then the tail. `lineOpen`
+// carries from piece to piece whether a line is begun and not ended.
+std::string RtfHead();
+void AppendRtfText(std::string& out, std::string_view text, bool& lineOpen);
+std::string RtfTail(bool lineOpen);
+
 }  // namespace korvalo::reports

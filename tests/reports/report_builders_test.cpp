@@ -430,6 +430,43 @@ TEST_F(BuildersTest, NoParcelsAndFailuresGiveAMessageAndNoPreview) {
   EXPECT_EQ(Summary(Option(PassFail::All)).status, BuildResult::Status::Failed);
 }
 
+// A build told of every parcel: without its text held, it writes the files
+// the build with the text writes; steps that stop it leave a part.
+TEST_F(BuildersTest, ABuildInStepsWritesTheSameFilesAndStopsWhenTold) {
+  for (int p = 0; p < 6; ++p) AddParcel("Lot " + std::to_string(p), 0.01 * p, {L(0, "N90°0'0\"E", 10.0 + p)});
+  AddParcel("Empty", 0.0, {});
+  for (const bool full : {true, false}) {
+    SCOPED_TRACE(full ? "full" : "summary");
+    const BuildResult held = full ? Full(Option(PassFail::All)) : Summary(Option(PassFail::All));
+    ASSERT_EQ(held.status, BuildResult::Status::Built);
+    const std::string text = ReadFile(paths.text);
+    const std::string csv = ReadFile(paths.csv);
+    DatabaseReportProject project(db);
+    std::vector<std::pair<std::size_t, std::size_t>> told;
+    BuildOptions options;
+    options.previewText = false;
+    options.steps = [&](std::size_t done, std::size_t total) {
+      told.emplace_back(done, total);
+      return true;
+    };
+    const BuildResult r = full ? BuildFullReport(project, Option(PassFail::All), settings, paths, options)
+                               : BuildSummaryReport(project, Option(PassFail::All), settings, paths, options);
+    ASSERT_EQ(r.status, BuildResult::Status::Built);
+    EXPECT_TRUE(r.preview.empty());
+    EXPECT_EQ(ReadFile(paths.text), text);
+    EXPECT_EQ(ReadFile(paths.csv), csv);
+    const std::vector<std::pair<std::size_t, std::size_t>> each = {{1, 7}, {2, 7}, {3, 7}, {4, 7},
+                                                                   {5, 7}, {6, 7}, {7, 7}};
+    EXPECT_EQ(told, each);
+
+    options.steps = [](std::size_t done, std::size_t) { return done < 3; };
+    const BuildResult stopped = full ? BuildFullReport(project, Option(PassFail::All), settings, paths, options)
+                                     : BuildSummaryReport(project, Option(PassFail::All), settings, paths, options);
+    EXPECT_EQ(stopped.status, BuildResult::Status::Stopped);
+    EXPECT_TRUE(stopped.preview.empty());
+  }
+}
+
 TEST(RunFolderTest, ScratchFilesLiveInAPrivateFolderOfTheRun) {
   const std::string folder = RunFolder();
   EXPECT_EQ(RunFolder(), folder);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +64,42 @@ TEST(ExportTest, WritesEachFormatUnderTheExactName) {
   EXPECT_EQ(ReadFile(dir.File("old.txt")), kPreview);
   // Nothing is left beside the files written.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 6);
+}
+
+// A preview read in pieces is written as the same preview held whole, in
+// every format, however the pieces cut its lines and characters (and a line
+// longer than the pieces the writer reads).
+TEST(ExportTest, APreviewReadInPiecesWritesTheSameFiles) {
+  TempFolder dir;
+  const std::string csv = dir.File("tempcsv.rpt");
+  std::string longCsv;
+  for (int i = 0; i < 3000; ++i) longCsv += "\"Lot " + std::to_string(i) + "\",\"1\", N90°0'0\"E,\"1.5\"\r\n";
+  std::ofstream(csv, std::ios::binary) << longCsv;
+  std::string preview;
+  for (int i = 0; i < 40000; ++i) preview += "   " + std::to_string(i) + "  N45°0'0\"E {x}\\ " + (i % 3 ? "\r\n" : "\n");
+  preview += std::string(3'000'000, 'W') + "\r\nend without its ending °";
+  const ExportSource held{preview, true, csv};
+  for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{5}, std::size_t{1} << 16}) {
+    SCOPED_TRACE(pieceBytes);
+    ExportSource read{"", true, csv};
+    std::size_t at = 0;
+    read.previewPieces = [&](char* buffer, std::size_t room) {
+      const std::size_t n = std::min({room, pieceBytes, preview.size() - at});
+      std::copy_n(preview.data() + at, n, buffer);
+      at += n;
+      return n;
+    };
+    for (const char* name : {"plain.txt", "rich.rtf", "copy.csv"}) {
+      SCOPED_TRACE(name);
+      at = 0;
+      ASSERT_EQ(ExportReport(dir.File(std::string("held-") + name), held).status, ExportResult::Status::Saved);
+      ASSERT_EQ(ExportReport(dir.File(name), read).status, ExportResult::Status::Saved);
+      EXPECT_TRUE(ReadFile(dir.File(name)) == ReadFile(dir.File(std::string("held-") + name)));
+    }
+  }
+  EXPECT_TRUE(ReadFile(dir.File("held-plain.txt")) == preview);
+  EXPECT_TRUE(ReadFile(dir.File("held-rich.rtf")) == RtfDocument(preview));
+  EXPECT_TRUE(ReadFile(dir.File("held-copy.csv")) == longCsv);
 }
 
 TEST(ExportTest, RefusalsAndCancelWriteNothing) {

@@ -20,3 +20,4 @@
 #include "platform/forms/tab_control.h"
 #include "platform/forms/units.h"
 #include "platform/forms/window_lock.h"
+#include "platform/forms/work_steps.h"

@@ -1,5 +1,6 @@
 #include "platform/forms/playback.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 
 #include "common/utf8.h"
 #include "platform/forms/internal.h"
+#include "platform/forms/rich_text_box.h"
 
 namespace korvalo::forms {
 
@@ -18,6 +20,10 @@ using detail::Access;
 QWidget* detail::MouseTarget(Control& c) {
   QWidget* w = Access::Realise(c);
   if (auto* picture = dynamic_cast<PictureBox*>(&c)) return picture->ContentWidget();
+  // A rich-text box showing a file: the view laid over it.
+  if (dynamic_cast<RichTextBox*>(&c) && w->focusProxy()) {
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(w->focusProxy())) return view->viewport();
+  }
   // The middle of an editable combo box is its text part.
   if (dynamic_cast<ComboBox*>(&c)) {
     if (QLineEdit* edit = static_cast<QComboBox*>(w)->lineEdit()) return edit;

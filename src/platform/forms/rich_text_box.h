@@ -6,11 +6,18 @@
 // as they are, without wrapping. Positions and lengths count code points of
 // the text, a CR LF being two.
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/forms/controls.h"
 
 namespace korvalo::forms {
+
+class FileText;
 
 // What LoadFile reads the file as.
 inline constexpr int rtfRTF = 0;
@@ -25,12 +32,32 @@ class RichTextBox : public Control, public ChangeEvents {
   RichTextBox(Container& container, const std::string& name);
   ~RichTextBox() override;
 
-  const std::string& Text() const { return text_; }
+  // The whole text. A box showing a file reads it whole for this (and keeps
+  // it until the text changes): the program reads such a text in pieces
+  // (TextPieces).
+  const std::string& Text() const;
   // Replaces the whole text; the selection goes to the start, empty.
   void SetText(const std::string& text);
   // Reads the file (UTF-8) into the box as its text. Raises RuntimeError 75
   // (path/file access error) when it cannot be read; the text stays.
   void LoadFile(const std::string& path, int fileType = rtfText);
+
+  // Shows a file's text (UTF-8) without holding it: the box reads the lines
+  // that come into view, a few at a time, from the file it keeps open; a
+  // file removed or written anew under its name keeps showing the text it
+  // had. Locked, and the selection at the start. `steps` is told how far the
+  // file has been read through to find its lines; returning false stops,
+  // and then, as when the file cannot be read, the box keeps what it showed
+  // and the answer is false.
+  bool ShowFile(const std::string& path,
+                const std::function<bool(std::uint64_t done, std::uint64_t total)>& steps = {});
+  bool ShowsFile() const { return file_ != nullptr; }
+
+  // The text, or the selected part, in bytes; and read in pieces: each call
+  // copies the next bytes (at most `room`) and returns how many, 0 at the
+  // end. The reader keeps the text it started with.
+  std::uint64_t TextBytes(bool selectionOnly) const;
+  std::function<std::size_t(char* buffer, std::size_t room)> TextPieces(bool selectionOnly) const;
 
   int SelStart() const { return selStart_; }
   // Beyond the end goes to the end; a negative value raises RuntimeError 380.
@@ -56,7 +83,12 @@ class RichTextBox : public Control, public ChangeEvents {
 
  private:
   void ShowSelection();
-  std::string text_;
+  void ShowFileView();
+  // Bytes [from, to) of the text as shown.
+  std::pair<std::uint64_t, std::uint64_t> ByteRange(bool selectionOnly) const;
+  mutable std::string text_;
+  std::shared_ptr<FileText> file_;
+  mutable bool fileRead_ = false;  // text_ holds the file's text
   int length_ = 0;  // code points of text_
   int selStart_ = 0;
   int selLength_ = 0;

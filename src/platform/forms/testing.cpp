@@ -54,6 +54,9 @@ using detail::MouseTarget;
 
 QWidget* KeyTarget(Control& c) {
   QWidget* w = Access::Realise(c);
+  // The keys go where the control hands its focus on (a rich-text box
+  // showing a file: the view over it).
+  if (QWidget* proxy = w->focusProxy()) return proxy;
   if (dynamic_cast<ComboBox*>(&c)) {
     if (auto* edit = static_cast<QComboBox*>(w)->lineEdit()) return edit;
   }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <system_error>
@@ -315,12 +316,80 @@ void Printer::EndDoc() {
   if (s_->painter.isActive()) s_->ok = s_->painter.end() && s_->ok;
 }
 
+namespace {
+
+// The lines of a text read in pieces, one at a time, as SplitLines cuts
+// them: CR LF, a lone LF or a lone CR each end one, and what follows the
+// last ending is a line too.
+class PieceLines {
+ public:
+  explicit PieceLines(const TextPieces& pieces) : pieces_(pieces) {}
+
+  bool Next(std::string& line) {
+    while (true) {
+      const std::size_t end = buffer_.find_first_of("\r\n", pos_);
+      if (end != std::string::npos) {
+        // A CR ending what was read may be the first half of a CR LF.
+        if (buffer_[end] == '\r' && end + 1 == buffer_.size() && Fill()) continue;
+        line.assign(buffer_, pos_, end - pos_);
+        pos_ = end + 1;
+        if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+        return true;
+      }
+      if (Fill()) continue;
+      if (lastGiven_) return false;
+      lastGiven_ = true;
+      line.assign(buffer_, pos_);
+      pos_ = buffer_.size();
+      return true;
+    }
+  }
+  // Bytes of the text taken into lines so far.
+  std::uint64_t Done() const { return dropped_ + pos_; }
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  bool Fill() {
+    if (ended_) return false;
+    buffer_.erase(0, pos_);
+    dropped_ += pos_;
+    pos_ = 0;
+    const std::size_t got = std::min(pieces_(read_.data(), read_.size()), read_.size());
+    buffer_.append(read_.data(), got);
+    if (got == 0) ended_ = true;
+    return got > 0;
+  }
+  const TextPieces& pieces_;
+  std::vector<char> read_ = std::vector<char>(kPiece);
+  std::string buffer_;
+  std::size_t pos_ = 0;
+  std::uint64_t dropped_ = 0;
+  bool ended_ = false;
+  bool lastGiven_ = false;
+};
+
+}  // namespace
+
+TextPieces PiecesOf(std::string_view text) {
+  return [text](char* buffer, std::size_t room) mutable {
+    const std::size_t n = std::min(room, text.size());
+    std::copy_n(text.data(), n, buffer);
+    text.remove_prefix(n);
+    return n;
+  };
+}
+
 bool PrintPlainText(const Destination& destination, std::string_view text, double points,
                     const BlockStart& startsBlock) {
+  return PrintPlainTextPieces(destination, PiecesOf(text), text.size(), points, startsBlock) == PrintResult::Printed;
+}
+
+PrintResult PrintPlainTextPieces(const Destination& destination, const TextPieces& text, std::uint64_t totalBytes,
+                                 double points, const BlockStart& startsBlock, const PrintSteps& steps) {
   QPrinter printer(QPrinter::HighResolution);
   Configure(printer, destination);
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!painter.begin(&printer)) return PrintResult::Failed;
   QFont font = BaseFont("monospace", QFont::TypeWriter);
   font.setPointSizeF(points);
   painter.setFont(font);
@@ -331,39 +400,67 @@ bool PrintPlainText(const Destination& destination, std::string_view text, doubl
   const double lineHeight = metrics.height();
   const auto width = [&metrics](std::string_view piece) { return metrics.horizontalAdvance(Q(piece)); };
   const auto pieces = [&](std::string_view line) { return BreakLine(line, pageWidth, pageWidth, width); };
-  std::vector<std::string_view> lines = SplitLines(text);
-  // The empty lines ending the text would only fill a page of their own.
-  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  PieceLines lines(text);
+  // The lines read ahead of the one being printed: a block's, while it is
+  // fitted to the page.
+  std::deque<std::string> ahead;
+  const auto readAhead = [&](std::size_t k) {
+    while (ahead.size() <= k) {
+      std::string line;
+      if (!lines.Next(line)) return false;
+      ahead.push_back(std::move(line));
+    }
+    return true;
+  };
   double y = 0.0;
   bool ok = true;
+  int pages = 1;
   const auto newPage = [&] {
     ok = printer.newPage() && ok;
+    ++pages;
     y = 0.0;
   };
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (startsBlock && y > 0.0 && startsBlock(lines[i])) {
-      // The block's height without the empty lines that end it.
-      std::size_t end = i + 1;
-      while (end < lines.size() && !startsBlock(lines[end])) ++end;
-      while (end > i + 1 && lines[end - 1].empty()) --end;
-      double height = 0.0;
-      for (std::size_t k = i; k < end; ++k) height += lineHeight * static_cast<double>(pieces(lines[k]).size());
+  std::uint64_t printedLines = 0;
+  constexpr std::uint64_t kLinesPerStep = 200;
+  while (readAhead(0)) {
+    const std::string line = std::move(ahead.front());
+    ahead.pop_front();
+    if (steps && ++printedLines % kLinesPerStep == 0 && !steps(lines.Done(), totalBytes, pages)) {
+      printer.abort();
+      painter.end();
+      if (destination.kind == Destination::Kind::PdfFile) {
+        std::error_code error;
+        std::filesystem::remove(destination.pdfPath, error);
+      }
+      return PrintResult::Stopped;
+    }
+    if (startsBlock && y > 0.0 && startsBlock(line)) {
+      // The block's height without the empty lines that end it; once it
+      // passes the page's foot, the lines after it change nothing.
+      double running = lineHeight * static_cast<double>(pieces(line).size());
+      double height = running;
+      for (std::size_t k = 0; !(y + height > pageHeight) && readAhead(k) && !startsBlock(ahead[k]); ++k) {
+        running += lineHeight * static_cast<double>(pieces(ahead[k]).size());
+        if (!ahead[k].empty()) height = running;
+      }
       if (y + height > pageHeight) newPage();
     }
-    if (lines[i].empty()) {
+    if (line.empty()) {
       // Past the foot it only moves the next line to a new page; at the top
-      // of a page it is left out.
+      // of a page it is left out. The empty lines ending the text print
+      // nothing.
       if (y > 0.0) y += lineHeight;
       continue;
     }
     // A line wider than the paper goes on over the next lines.
-    for (std::string_view piece : pieces(lines[i])) {
+    for (std::string_view piece : pieces(line)) {
       if (y > 0.0 && y + lineHeight > pageHeight) newPage();
       if (!piece.empty()) painter.drawText(QPointF(0.0, y + metrics.ascent()), Q(piece));
       y += lineHeight;
     }
   }
-  return painter.end() && ok;
+  if (steps) steps(totalBytes, totalBytes, pages);
+  return painter.end() && ok ? PrintResult::Printed : PrintResult::Failed;
 }
 
 }  // namespace korvalo::print

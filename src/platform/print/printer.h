@@ -138,4 +138,28 @@ using BlockStart = std::function<bool(std::string_view line)>;
 bool PrintPlainText(const Destination& destination, std::string_view text, double points = 9.75,
                     const BlockStart& startsBlock = {});
 
+// A text read in pieces, as a file is: each call copies the next bytes of
+// the text into `buffer` (at most `room`) and returns how many; 0 at the end.
+using TextPieces = std::function<std::size_t(char* buffer, std::size_t room)>;
+
+// A text held whole, read in pieces; the text must outlive the reader.
+TextPieces PiecesOf(std::string_view text);
+
+// How far a print has come: the bytes of the text read so far, their total
+// and the pages begun. Returning false stops the print.
+using PrintSteps = std::function<bool(std::uint64_t bytesDone, std::uint64_t bytesTotal, int pages)>;
+
+enum class PrintResult {
+  Printed,
+  Failed,   // the device could not be opened or a page not begun or finished
+  Stopped,  // the steps stopped it: the printer's job is given up, a PDF file removed
+};
+
+// PrintPlainText over a text of `totalBytes` read in pieces: the pages are
+// the same as the whole text's, and only the lines of the page being
+// printed (and of the block being fitted to it) are held at a time.
+PrintResult PrintPlainTextPieces(const Destination& destination, const TextPieces& text, std::uint64_t totalBytes,
+                                 double points = 9.75, const BlockStart& startsBlock = {},
+                                 const PrintSteps& steps = {});
+
 }  // namespace korvalo::print

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -312,6 +313,88 @@ TEST(PrinterTest, PrintersEndWithThePdfFileAndTestsCanEmptyTheList) {
   EXPECT_TRUE(Printers().empty());
   SetPrinterListForTesting(nullptr);
   EXPECT_EQ(Printers().back(), kPdfFileName);
+}
+
+}  // namespace
+}  // namespace korvalo::print
+
+namespace korvalo::print {
+namespace {
+
+// A text printed from pieces gives the pages of the same text printed
+// whole, whatever the pieces cut (a CR LF, a character, a line), with blocks
+// kept on a page where they fit, blocks longer than a page, lines wider than
+// the paper and the empty lines at a page's foot.
+TEST(PrinterTest, PlainTextReadInPiecesPrintsTheSamePages) {
+  SetPdfPaperForTesting(4.0, 3.0);
+  std::string text;
+  for (int block = 0; block < 24; ++block) {
+    text += "Drawing file name: /srv/site " + std::to_string(block) + ".dwg\r\n\r\n";
+    const int lines = block % 6 == 5 ? 30 : 2 + block % 7;  // every sixth longer than a page
+    for (int k = 0; k < lines; ++k) {
+      text += "  " + std::to_string(k + 1) + "  N45\u00B0E  " + (k % 9 == 8 ? std::string(70, 'W') : "12.5");
+      text += k % 5 == 3 ? "\n" : k % 11 == 10 ? "\r" : "\r\n";
+    }
+    text += "\r\n\r\n\r\n";
+  }
+  TempFolder folder;
+  const BlockStart blocks = [](std::string_view line) { return line.starts_with("Drawing file name: "); };
+  const std::string whole = folder.File("whole.pdf");
+  ASSERT_TRUE(PrintPlainText(Destination::Pdf(whole), text, 9.75, blocks));
+  const int pages = pdf_text::Pages(whole);
+  ASSERT_GE(pages, 10);
+  const std::vector<pdf_text::Word> wholeWords = pdf_text::Words(whole);
+  for (const std::size_t pieceBytes : {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
+    SCOPED_TRACE("pieces of " + std::to_string(pieceBytes));
+    const std::string pdf = folder.File("pieces.pdf");
+    std::size_t at = 0;
+    const TextPieces pieces = [&](char* buffer, std::size_t room) {
+      const std::size_t n = std::min({room, pieceBytes, text.size() - at});
+      std::copy_n(text.data() + at, n, buffer);
+      at += n;
+      return n;
+    };
+    int lastPages = 0;
+    std::uint64_t lastDone = 0;
+    const PrintSteps steps = [&](std::uint64_t done, std::uint64_t total, int begun) {
+      EXPECT_EQ(total, text.size());
+      EXPECT_GE(done, lastDone);
+      EXPECT_GE(begun, lastPages);
+      lastDone = done;
+      lastPages = begun;
+      return true;
+    };
+    ASSERT_EQ(PrintPlainTextPieces(Destination::Pdf(pdf), pieces, text.size(), 9.75, blocks, steps),
+              PrintResult::Printed);
+    EXPECT_EQ(lastDone, text.size());
+    EXPECT_EQ(lastPages, pages);
+    ASSERT_EQ(pdf_text::Pages(pdf), pages);
+    const std::vector<pdf_text::Word> got = pdf_text::Words(pdf);
+    ASSERT_EQ(got.size(), wholeWords.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(std::tie(got[i].page, got[i].text, got[i].xMin, got[i].yMin),
+                std::tie(wholeWords[i].page, wholeWords[i].text, wholeWords[i].xMin, wholeWords[i].yMin))
+          << i;
+    }
+  }
+  SetPdfPaperForTesting(0, 0);
+}
+
+// Steps that stop the print leave no PDF file behind, and say so.
+TEST(PrinterTest, APrintStoppedByItsStepsLeavesNoFile) {
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  TempFolder folder;
+  const std::string pdf = folder.File("stopped.pdf");
+  const TextPieces pieces = PiecesOf(text);
+  int calls = 0;
+  const PrintSteps stopAtTheSecond = [&](std::uint64_t, std::uint64_t, int) { return ++calls < 2; };
+  EXPECT_EQ(PrintPlainTextPieces(Destination::Pdf(pdf), pieces, text.size(), 9.75, {}, stopAtTheSecond),
+            PrintResult::Stopped);
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+  EXPECT_EQ(PrintPlainTextPieces(Destination::Pdf("/nonexistent-folder/x/out.pdf"), pieces, 0),
+            PrintResult::Failed);
 }
 
 }  // namespace
