@@ -218,14 +218,16 @@ int DrawingLink::LoadDrawing(bool force) {
     // Made now, the two would share the corner under the editor.
     const bool made = view.OverviewHwnd[0] == nullptr || view.OverviewHwnd[1] == nullptr;
     for (int v = 1; v <= 2; ++v) {
-      viewer::OverviewWindow& o = view.Viewer(v).ViewerShowOverview();
+      viewer::OverviewWindow& o = view.Viewer(v).ViewerOverview();
       o.SetCaption(v == 1 ? "Overview1" : "Overview2");
       view.OverviewHwnd[static_cast<std::size_t>(v - 1)] = &o;
     }
-    view.ShowActiveOverview();
+    // Placed first, then the active tab's shown: a new window is never seen
+    // at another place on its way, nor the other tab's at all.
     view.PlaceOverview(view.OverviewRect[0].Left, view.OverviewRect[0].Top, 1);
     if (made) view.OverviewRect[1] = SecondOverviewPlace(view.OverviewRect[0]);
     view.PlaceOverview(view.OverviewRect[1].Left, view.OverviewRect[1].Top, 2);
+    view.ShowActiveOverview();
     if (layered) {
       SetLayerMenuIcons();
       view.cmdLayer1.SetEnabled(true);

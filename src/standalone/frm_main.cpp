@@ -1,5 +1,6 @@
 #include "standalone/frm_main.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "standalone/activation.h"
@@ -117,6 +118,7 @@ void FrmMain::Form_Load() {
   // The menu icons of the layer items come with the layer menus.
   state.GrabbedTokens.clear();
   state.PixelsPerTwip = static_cast<double>(ScreenHeightPixels()) / ScreenHeight();
+  PlaceRestoredFrame();
   SetWindowState(vbMaximized);
   Show(vbModeless);
   DoEvents();
@@ -124,6 +126,22 @@ void FrmMain::Form_Load() {
   state.ViewerBackColor = 0x00FFFFFF;
   HookMainWindow(*this);
   editor_.SetTopMost(true);
+}
+
+void FrmMain::PlaceRestoredFrame() {
+  // In the screen's top left corner, as maximised, so that the editor
+  // floating below the toolbar at the screen's left covers neither the
+  // menus nor the toolbar; three quarters of the screen wide and high, the
+  // drawing window beside the editor. Never less than the window
+  // arrangements make the frame (the editor's width and 2000 twips; its
+  // least height and 985), nor more than the screen.
+  const int screenWidth = ScreenWidth();
+  const int screenHeight = ScreenHeight();
+  const int leastWidth = editor_.Width() + 2000;
+  const int leastHeight = EditorMinHeightFor(ScreenHeightPixels()) + 985;
+  const int width = std::min(screenWidth, std::max(screenWidth * 3 / 4, leastWidth));
+  const int height = std::min(screenHeight, std::max(screenHeight * 3 / 4, leastHeight));
+  Move(0, 0, width, height);
 }
 
 void FrmMain::Form_QueryUnload(int& cancel) {

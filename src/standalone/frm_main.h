@@ -128,6 +128,8 @@ class FrmMain : public forms::Form {
   // Steps shared by both arrangements: the frame grown to hold the editor
   // (unless maximised), then the overview windows placed from `left`, `top`
   // (pixels), kept on the screen.
+  // The place and size the frame takes when it is restored from maximised.
+  void PlaceRestoredFrame();
   void GrowFrameForEditorHeight();
   void GrowFrameForEditorWidth();
   void PlaceOverviews(int left, int top, int overviewHeight);

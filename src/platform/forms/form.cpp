@@ -203,7 +203,22 @@ class FormWindow : public QWidget {
       detail::QtBoundary boundary;
       Access::RealisePending(form_);
     }
+    if (e->type() == QEvent::WinIdChange) {
+      if (QWindow* handle = windowHandle()) handle->installEventFilter(this);
+    }
     return QWidget::event(e);
+  }
+  // A close that reaches the window while its form's close is being asked
+  // (QueryUnload's question up) is refused: Qt takes the widget's close as
+  // under way and lets it through unasked, and the window system's window
+  // would go while the form, answered No, stays.
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Close && watched == windowHandle() && !closingByCode &&
+        UnloadUnderWay::Running(form_)) {
+      e->ignore();
+      return true;
+    }
+    return QWidget::eventFilter(watched, e);
   }
   bool focusNextPrevChild(bool next) override {
     detail::QtBoundary boundary;

@@ -55,4 +55,12 @@ class HostedControl : public Control {
   ControlEvents none_;
 };
 
+// A top-level window of a kind's own (the viewer's overview) that the
+// window system fills with the colour (0xRRGGBB) wherever it shows the
+// window before the window has painted: as it is first shown, or moved by
+// the window manager before its first paint. Otherwise X shows there what
+// the screen held, and a window moved takes that along. Only under X11;
+// elsewhere nothing.
+void FillBeforePaint(QWidget& window, unsigned rgb);
+
 }  // namespace korvalo::forms

@@ -164,6 +164,9 @@ class DrawingViewer : public forms::HostedControl, public DrawingViewerEvents {
                      double& sixth) const;
   void ViewerSetCenter(double x, double y);
   OverviewWindow& ViewerShowOverview();
+  // The overview window, made hidden when there is none yet: a caller that
+  // places it before showing it first (Show) never has it seen elsewhere.
+  OverviewWindow& ViewerOverview();
   // A number that names the control's window for the run, never 0.
   long ViewerHwnd() const { return hwnd_; }
 

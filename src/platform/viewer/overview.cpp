@@ -150,11 +150,20 @@ void OverviewWindow::Show() {
   // focus.
   QWidget* owner = viewer_.ParentForm().Window()->window();
   if (widget_->parentWidget() != owner) {
-    const QPoint at = widget_->pos();
+    // Where it was placed, if it was, before it had this owner.
+    const QRect placed = widget_->geometry();
+    const bool moved = widget_->testAttribute(Qt::WA_Moved);
     widget_->setParent(owner, Qt::Tool);
     widget_->setAttribute(Qt::WA_ShowWithoutActivating);
-    Move(at.x(), at.y());
+    if (moved) {
+      widget_->setGeometry(placed);
+    } else {
+      Move(placed.x(), placed.y());
+    }
   }
+  // Until its picture is painted (a large drawing's takes a while) the
+  // window shows the drawing's back colour, never the screen it covered.
+  forms::FillBeforePaint(*widget_, viewer_.state_->colours.back);
   widget_->show();
   widget_->update();
 }
@@ -173,10 +182,15 @@ void OverviewWindow::Update() {
   if (widget_) widget_->update();
 }
 
-OverviewWindow& DrawingViewer::ViewerShowOverview() {
+OverviewWindow& DrawingViewer::ViewerOverview() {
   if (!overview_) overview_.reset(new OverviewWindow(*this));
-  overview_->Show();
   return *overview_;
+}
+
+OverviewWindow& DrawingViewer::ViewerShowOverview() {
+  OverviewWindow& overview = ViewerOverview();
+  overview.Show();
+  return overview;
 }
 
 }  // namespace korvalo::viewer

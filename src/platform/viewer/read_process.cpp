@@ -24,6 +24,8 @@
 #include <mutex>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,8 +106,23 @@ class ReaderProcess {
         const std::string request = std::string(apart ? kReadDrawingApartMode : mode) + "\n" + path;
         const bool sent =
             ::send(socket_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
-        if (sent && drawing) PrepareRoom(fileBytes, result.drawing);
+        // The room is made on a thread of its own while this one waits for
+        // the reader, its windows answering: backing a few hundred megabytes
+        // may take seconds on a busy machine.
+        std::atomic<bool> enough{false};
+        std::jthread preparing;
+        if (sent && drawing) {
+          try {
+            preparing = std::jthread([fileBytes, &result, &enough] { PrepareRoom(fileBytes, result.drawing, enough); });
+          } catch (const std::system_error&) {
+            PrepareRoom(fileBytes, result.drawing, enough);
+          }
+        }
         heard = sent ? Answer(seconds, size) : Heard::Ended;
+        // A result waits for its room; a read that gave none (stopped, past
+        // its time, its reader gone) waits for no more of it.
+        if (heard != Heard::Result) enough = true;
+        if (preparing.joinable()) preparing.join();
       }
       if (heard == Heard::Result) break;
       // No answer in time, the read stopped, or the reader ended: it is
@@ -168,26 +185,37 @@ class ReaderProcess {
   }
 
   // The arrays of the drawing on its way, made and backed with memory while
-  // the reader reads, which leaves this process waiting: copied into fresh
+  // the reader reads (on a thread of their own: the reading thread waits
+  // for the reader meanwhile, its windows answering): copied into fresh
   // memory after, the result would wait for the system to back it page by
   // page (and a host that backs memory lazily, at each page's first write:
   // so they are written to as well, up to kWrittenAheadBytes). At most
   // kPreparedBytes in all, shared out as the file's size suggests; a drawing
   // that needs more takes it as it is copied. Memory refused here only
-  // leaves the arrays to be made then.
-  static void PrepareRoom(unsigned long long fileBytes, Drawing& d) {
+  // leaves the arrays to be made then. The backing goes in steps and ends
+  // early once `enough` is set (the read ended without a result).
+  static void PrepareRoom(unsigned long long fileBytes, Drawing& d, const std::atomic<bool>& enough) {
     const DrawingRoom room = RoomFor(fileBytes);
     const double wanted = static_cast<double>(room.entities) * sizeof(Entity) + 2.0 * room.points * sizeof(double);
     if (wanted <= 0) return;
     const double share = std::min(1.0, kPreparedBytes / wanted);
-    // Written to where it is not too much to write before this thread
-    // waits (its windows wait with it).
+    // Written to where it is not too much to write while the reader reads
+    // (the result waits for the writing to end).
     const bool write = wanted * share <= kWrittenAheadBytes;
     const auto prepare = [&](auto& v, std::size_t count) {
       const auto n = static_cast<std::size_t>(static_cast<double>(count) * share);
       v.reserve(n);
-      PrepareToFill(v.data(), n * sizeof(v[0]));
-      if (write) BackByWriting(v.data(), n * sizeof(v[0]));
+      AskForLargePages(v.data(), n * sizeof(v[0]));
+      // Steps of whole large pages, each backed in one call.
+      constexpr std::uintptr_t kStep = std::uintptr_t{16} << 20;
+      const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+      const std::uintptr_t end = begin + n * sizeof(v[0]);
+      for (std::uintptr_t at = begin; at < end && !enough.load(std::memory_order_relaxed);) {
+        const std::uintptr_t next = std::min(end, (at + kStep) & ~(kStep - 1));
+        BackWithMemory(reinterpret_cast<void*>(at), next - at);
+        if (write) BackByWriting(reinterpret_cast<void*>(at), next - at);
+        at = next;
+      }
     };
     try {
       prepare(d.entities, room.entities);

@@ -214,17 +214,42 @@ void SetFrameExtents(Form& form, int left, int right, int top, int bottom) {
   xcb_flush(Conn());
 }
 
-void AskClose(Form& form) {
+namespace {
+
+void AskCloseWindow(xcb_window_t window) {
   xcb_client_message_event_t ev{};
   ev.response_type = XCB_CLIENT_MESSAGE;
   ev.format = 32;
-  ev.window = WindowOf(form);
+  ev.window = window;
   ev.type = Atom("_NET_CLOSE_WINDOW");
   ev.data.data32[0] = XCB_CURRENT_TIME;
   ev.data.data32[1] = 2;  // a user's action (pager, title bar)
   xcb_send_event(Conn(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&ev));
   xcb_flush(Conn());
+}
+
+// A window's title as the manager shows it (_NET_WM_NAME, UTF-8).
+std::string Title(xcb_window_t w) {
+  std::string out;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      Conn(), xcb_get_property(Conn(), 0, w, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"), 0, 1024), nullptr);
+  if (r) out.assign(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+  std::free(r);
+  return out;
+}
+
+}  // namespace
+
+void AskClose(Form& form) { AskCloseWindow(WindowOf(form)); }
+
+bool AskCloseWindowTitled(const std::string& title) {
+  for (uint32_t w : Property(Root(), "_NET_CLIENT_LIST")) {
+    if (Title(w) != title) continue;
+    AskCloseWindow(w);
+    return true;
+  }
+  return false;
 }
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

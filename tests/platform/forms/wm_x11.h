@@ -62,6 +62,9 @@ void SetFrameExtents(Form& form, int left, int right, int top, int bottom);
 // Asks the window manager to close the window, as its title bar's close
 // button does.
 void AskClose(Form& form);
+// The same for a window of any program the manager holds, found by its
+// title; false when none has that title.
+bool AskCloseWindowTitled(const std::string& title);
 
 // Runs Qt's events until the condition holds or the time is out; returns
 // the condition.

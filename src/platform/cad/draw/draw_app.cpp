@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocalServer>
@@ -388,17 +389,22 @@ DrawWindow& DrawApp::OpenWindow(const std::string& path) {
   const std::string name = path.empty() ? "Drawing" + std::to_string(untitled_ + 1) + ".dwg"
                                         : std::filesystem::path(path).filename().string();
   auto window = std::make_unique<DrawWindow>(id, name, events);
+  openingClosed_ = false;
   if (!path.empty()) {
+    opening_ = window.get();
     try {
       window->Open(path, true);
     } catch (const Failure&) {
+      opening_ = nullptr;
       std::erase(activation_, id);
-      if (window->ClosedWhileReading() && windows_.empty()) {
+      openingClosed_ = window->ClosedWhileReading();
+      if (openingClosed_ && windows_.empty()) {
         ending_ = true;
         QuitWhenNoWindows();
       }
       throw;
     }
+    opening_ = nullptr;
   }
   if (path.empty()) ++untitled_;
   DrawWindow& w = *window;
@@ -408,6 +414,29 @@ DrawWindow& DrawApp::OpenWindow(const std::string& path) {
   w.Show();
   WindowActivated(w);
   return w;
+}
+
+std::string DrawApp::OpenAtStart(const std::vector<std::string>& paths) {
+  // One read after the other, as the link's opens are read; the link's
+  // calls about the drawings wait for them (WaitsForRead).
+  reading_ = true;
+  readingWindow_ = 0;
+  starting_ = true;
+  std::string failures;
+  for (const std::string& path : paths) {
+    try {
+      OpenWindow(path);
+    } catch (const Failure& f) {
+      // The user's own close stopped the read: nothing failed.
+      if (!openingClosed_) failures += path + ": " + f.description + "\n";
+    }
+  }
+  // Without a drawing the program shows an untitled one; the last window
+  // closed while it was read ends it instead.
+  if (!Ending() && windows_.empty()) OpenWindow("");
+  starting_ = false;
+  ReadEnded();
+  return failures;
 }
 
 void DrawApp::WindowActivated(DrawWindow& window) {
@@ -544,6 +573,12 @@ std::optional<QJsonValue> DrawApp::OpenLater(Connection& c, long long seq, int w
 bool DrawApp::WaitsForRead(int object, const std::string& member) const {
   if (!reading_) return false;
   if (member == "Open") return true;
+  // While the drawings named at start are read the program has none yet:
+  // every call but the test hook's waits for them.
+  if (starting_) {
+    return object != wire::kApplicationObject ||
+           (member != "TestState" && member != "TestInput" && member != "TestBusy");
+  }
   // The objects of the window whose drawing is being replaced.
   const auto it = objects_.find(object);
   return readingWindow_ != 0 && it != objects_.end() && WindowOfObject(it->second) == readingWindow_;
@@ -773,6 +808,10 @@ void DrawApp::PlayTestInput() {
 
 QJsonValue DrawApp::TestState() {
   QJsonObject state{{"windows", static_cast<int>(windows_.size())}};
+  // The status line of a new window while its drawing is read, and the
+  // title of a box waiting for the user.
+  if (opening_) state["opening"] = QString::fromStdString(opening_->StatusText());
+  if (const QWidget* modal = QApplication::activeModalWidget()) state["modal"] = modal->windowTitle();
   if (windows_.empty()) return state;
   DrawWindow& w = Selecting() ? *Selecting() : Active();
   QJsonArray selected;

@@ -48,6 +48,13 @@ class DrawApp : public QObject {
   // shown while the file is read; closed then, it goes, and with it the
   // program when no other window is open (Ending).
   DrawWindow& OpenWindow(const std::string& path);
+  // Opens a window on each drawing named at start, in order, as OpenWindow
+  // does, and an untitled one when none opened (unless the program ends,
+  // Ending); the link is answered meanwhile, its calls about the drawings
+  // once they are read. The drawings that could not be opened, a line each
+  // ("name: reason\n"); one whose window the user closed while it was read
+  // is none of them.
+  std::string OpenAtStart(const std::vector<std::string>& paths);
   // Whether the program ends: the last window was closed while its drawing
   // was read.
   bool Ending() const { return ending_ && windows_.empty(); }
@@ -157,8 +164,13 @@ class DrawApp : public QObject {
   std::shared_ptr<SelectionSetData> selectionSet_;
   std::vector<QJsonObject> testEvents_;
   int busyNextMs_ = 0;
-  bool reading_ = false;  // a drawing is being read for the link
+  bool reading_ = false;  // a drawing is being read (for the link, or named at start)
   int readingWindow_ = 0;
+  // The new window whose drawing is being read (it joins the windows once
+  // read), and whether the last new window was closed while it was read.
+  DrawWindow* opening_ = nullptr;
+  bool openingClosed_ = false;
+  bool starting_ = false;  // the drawings named at start are being read
   std::deque<std::function<void()>> afterRead_;
   bool ending_ = false;
 };

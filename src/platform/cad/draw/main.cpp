@@ -15,6 +15,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cad/cad.h"
 #include "platform/cad/draw/draw_app.h"
@@ -44,22 +45,16 @@ int main(int argc, char** argv) {
   const char* hook = std::getenv("KORVALO_DRAW_TEST_INPUT");
   draw::DrawApp drawApp(hook && std::string(hook) == "1");
 
-  std::string failures;
-  for (int i = 1; i < argc; ++i) {
-    try {
-      drawApp.OpenWindow(argv[i]);
-    } catch (const draw::Failure& f) {
-      failures += std::string(argv[i]) + ": " + f.description + "\n";
-    }
-  }
-  // The window of a drawing closed while it was read ends the program.
-  if (drawApp.Ending()) return 0;
-  if (drawApp.WindowCount() == 0) drawApp.OpenWindow("");
-
+  // The link is answered from the start, while the drawings named here
+  // are read too.
   std::string error = lockError;
   if (!instance || !drawApp.Listen(cad::kProgramId, error)) {
     std::cerr << "KorvaloDraw: the link cannot reach this instance: " << error << "\n";
   }
+  const std::string failures = drawApp.OpenAtStart(std::vector<std::string>(argv + 1, argv + argc));
+  // The window of a drawing closed while it was read ends the program.
+  if (drawApp.Ending()) return 0;
+
   if (!failures.empty()) {
     std::cerr << failures;
     forms::MsgBox(draw::OpenFailuresMessage(failures), forms::vbOKOnly | forms::vbExclamation, "KorvaloDraw");
