@@ -13,8 +13,9 @@
 #include "storage/program_state.h"
 
 // The floating editor's commands: Save/New, Cancel, the row operations that
-// keep the focus and its highlight on their course, the scroll range while the scroll bar has
-// the focus, the scrolling to the focused course, and the pop-up's flip.
+// keep the focus and its highlight on their course, the scroll range while
+// the scroll bar has the focus, the scrolling to the focused course, and the
+// pop-up's flip.
 namespace korvalo::standalone {
 
 using namespace forms;
