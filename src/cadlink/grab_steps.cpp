@@ -7,6 +7,7 @@
 #include "common/utf8.h"
 #include "editor/course_grid.h"
 #include "geometry/direction.h"
+#include "geometry/save_checks.h"
 #include "geometry/tokens.h"
 #include "storage/program_state.h"
 
@@ -93,6 +94,7 @@ void GrabSteps::GrabCourseField(editor::GrabField field, int row) {
       case editor::GrabField::Radius: GrabRadius(row); break;
     }
   });
+  TellPassedAngle();
 }
 
 void GrabSteps::GrabParcelName() {
@@ -100,14 +102,15 @@ void GrabSteps::GrabParcelName() {
   if (!picked_) return;
   RunChain([&] {
     if (picked_->empty()) return;
-    // A pick that starts with a direction keeps the name.
-    if (!IsDirection(picked_->front())) {
+    // A pick that starts with a direction (of either form) keeps the name.
+    if (!IsDirection(picked_->front()) && !IsOtherFormDirection(picked_->front())) {
       const std::string name = TakeToken(kTakeAny);
       SetBox(editor_.txtParcel, name);
       if (picked_->empty()) return;
     }
     GrabRow(0);
   });
+  TellPassedAngle();
 }
 
 // ---------------------------------------------------------------------------
@@ -116,6 +119,9 @@ void GrabSteps::GrabParcelName() {
 void GrabSteps::Pick() {
   // The last pick's tokens go, whatever this pick brings.
   picked_.reset();
+  toldOtherForm_ = false;
+  placedDirection_ = false;
+  passedAngle_.clear();
   std::optional<std::vector<std::string>> tokens = pick_ ? pick_() : std::nullopt;
   if (tokens) picked_.emplace(std::make_move_iterator(tokens->begin()), std::make_move_iterator(tokens->end()));
 }
@@ -124,7 +130,35 @@ bool GrabSteps::IsDirection(const std::string& token) const {
   return geometry::IsPickedDirection(token, CurrentDirectionSettings());
 }
 
+bool GrabSteps::IsOtherFormDirection(const std::string& token) const {
+  geometry::DirectionSettings other = CurrentDirectionSettings();
+  other.bearing = !other.bearing;
+  if (!geometry::IsPickedDirection(token, other)) return false;
+  const std::string text = NormalisedDirection(token);
+  if (other.bearing) return EndsAreCompassLetters(text);
+  // A number alone reads as an azimuth: only a degree mark makes one here,
+  // and only in a text that starts with its degrees (a curve label's
+  // "Δ=29°39'19\"" is an angle, no direction).
+  return text.find(utf8::kDegree) != std::string::npos && !text.empty() && text.front() >= '0' && text.front() <= '9';
+}
+
+void GrabSteps::TellOtherForm(const std::string& token) {
+  if (toldOtherForm_) return;
+  toldOtherForm_ = true;
+  MsgBox(geometry::WithCause(geometry::kInvalidBearingValue,
+                             geometry::OtherFormCause(NormalisedDirection(token), CurrentDirectionSettings())),
+         vbOKOnly);
+}
+
+void GrabSteps::TellPassedAngle() {
+  if (!placedDirection_ && !passedAngle_.empty()) TellOtherForm(passedAngle_);
+}
+
 bool GrabSteps::IsDirectionAmongValues(const std::string& token) const {
+  // A bearing in an azimuth project ends the course too: it is told, not
+  // read as a value. (In a bearing project an azimuth among values is a
+  // curve's angle, no value.)
+  if (!Program().ProjectSettings.Bearing && IsOtherFormDirection(token)) return true;
   if (!IsDirection(token)) return false;
   if (Program().ProjectSettings.Bearing) return true;
   // An azimuth may leave out its degrees, so "50'" and "45\"" read as
@@ -164,8 +198,29 @@ void GrabSteps::PushBackToken(const std::string& token) {
 CourseGroupKind GrabSteps::ClassifyTokens() {
   if (picked_ && !picked_->empty()) {
     pendingNameWords_.clear();
-    while (!picked_->empty() && !IsDirection(picked_->front())) {
-      pendingNameWords_ += " " + TakeToken(kTakeAny);
+    // The values after a refused direction are its course's, not the name's
+    // nor the next course's direction (in an azimuth project a number alone
+    // would read as one): they go up to the next direction met where a
+    // value belongs.
+    bool refused = false;
+    const auto startsCourse = [&](const std::string& token) {
+      return refused ? IsDirectionAmongValues(token) && !IsOtherFormDirection(token) : IsDirection(token);
+    };
+    while (!picked_->empty() && !startsCourse(picked_->front())) {
+      const std::string token = TakeToken(kTakeAny);
+      if (IsOtherFormDirection(token)) {
+        // A bearing is told at once. In a bearing project an azimuth may
+        // be a curve label's angle: it is told only when the pick places
+        // no direction at all.
+        if (Program().ProjectSettings.Bearing) {
+          if (passedAngle_.empty()) passedAngle_ = token;
+        } else {
+          TellOtherForm(token);
+        }
+        refused = true;
+      } else if (!refused) {
+        pendingNameWords_ += " " + token;
+      }
     }
   }
   int values = 0;
@@ -234,7 +289,10 @@ void GrabSteps::GrabLineBearing(int row) {
   if (!Proceeds()) return;
   const std::optional<std::string> direction = TakeRowDirection(row, true);
   if (!direction) return;
-  if (!direction->empty()) SetBox(editor_.txtBearingLine(row), *direction);
+  if (!direction->empty()) {
+    SetBox(editor_.txtBearingLine(row), *direction);
+    placedDirection_ = true;
+  }
   // A refused direction leaves the box; the distance still follows.
   if (picked_ && !picked_->empty()) GrabDistance(row);
 }
@@ -243,7 +301,10 @@ void GrabSteps::GrabArcBearing(int row) {
   if (!Proceeds()) return;
   const std::optional<std::string> direction = TakeRowDirection(row, false);
   if (!direction) return;
-  if (!direction->empty()) SetBox(editor_.txtBearingArc(row), *direction);
+  if (!direction->empty()) {
+    SetBox(editor_.txtBearingArc(row), *direction);
+    placedDirection_ = true;
+  }
   // The arc values follow only a chord direction in its box.
   if (editor_.txtBearingArc(row).Text().empty()) return;
   const int p = editor_.ArcFieldPosition(editor::kArcBearingName);

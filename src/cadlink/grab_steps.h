@@ -74,7 +74,10 @@ class GrabSteps {
   // Puts the token back at the head, also into an empty queue.
   void PushBackToken(const std::string& token);
   // Moves the words before the head direction into PendingNameWords and
-  // reads the group that follows it.
+  // reads the group that follows it. A direction of the other form is no
+  // word: it is dropped with the values after it (its course's), and the
+  // user told why (an azimuth in a bearing project only when the pick
+  // places no direction: it may be a curve label's angle).
   CourseGroupKind ClassifyTokens();
   // Replaces the queue (tests).
   void SetPickedTexts(std::optional<std::deque<std::string>> tokens) { picked_ = std::move(tokens); }
@@ -101,6 +104,16 @@ class GrabSteps {
   // mode only one that holds a degree mark (sign, U+00F8 or the project's
   // degree code).
   bool IsDirectionAmongValues(const std::string& token) const;
+  // Whether a token is a direction of the form the project is not set to: a
+  // bearing in an azimuth project, an azimuth with its degree mark in a
+  // bearing project.
+  bool IsOtherFormDirection(const std::string& token) const;
+  // Tells, once a pick, why a direction of the other form was not placed,
+  // in Save's words.
+  void TellOtherForm(const std::string& token);
+  // At a grab's end: an azimuth passed over in a bearing project is told
+  // when the pick placed no direction.
+  void TellPassedAngle();
   std::string NormalisedDirection(const std::string& token) const;
   // The start of a direction step for `row`, of the line kind or the curve
   // kind: the words before the direction, then the group after it. A group
@@ -127,6 +140,9 @@ class GrabSteps {
   Picker pick_;
   std::optional<std::deque<std::string>> picked_;
   std::string pendingNameWords_;
+  bool toldOtherForm_ = false;
+  bool placedDirection_ = false;  // a direction of this pick was placed
+  std::string passedAngle_;       // the first azimuth passed over in a bearing project
 };
 
 }  // namespace korvalo::cadlink

@@ -194,4 +194,17 @@ std::string RoundedText(double value, int places) {
   if (d.exponent > -300 && d.exponent < 300) return DecimalText(d);
   return NumberText(RoundHalfEven(value, places));
 }
+
+int DecimalPlaces(double value) {
+  if (value == 0.0 || !std::isfinite(value)) return 0;
+  const Decimal15 d = ToDecimal15(value);
+  const int significant = static_cast<int>(d.digits.find_last_not_of('0')) + 1;
+  return std::max(0, significant - 1 - d.exponent);
+}
+
+double SumOfFigures(double a, double b) {
+  const double sum = a + b;
+  if (!std::isfinite(sum)) return sum;
+  return RoundHalfEven(sum, std::max(DecimalPlaces(a), DecimalPlaces(b)));
+}
 }  // namespace korvalo

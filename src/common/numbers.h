@@ -70,4 +70,15 @@ std::string NumberText(double value);
 // NumberText(RoundHalfEven(value, places)).
 std::string RoundedText(double value, int places);
 
+// The places after the point in NumberText(value): 2 for 12.25, 0 for a
+// whole number, an infinity or NaN.
+int DecimalPlaces(double value);
+
+// a + b as a figure: the sum with the places of the addend that has more.
+// Figures of two places add up to a figure of two places, where the doubles'
+// sum alone carries the noise of their binary forms (100.1 + 3040.7 is
+// 3140.7999999999997, whose 15 digits still read "3140.8"; over a long lot
+// the noise reaches the 15th digit and shows, "8689.70000000001").
+double SumOfFigures(double a, double b);
+
 }  // namespace korvalo

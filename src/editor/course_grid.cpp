@@ -338,8 +338,24 @@ bool CourseGrid::RowHoldsCourse(int k) const {
   return false;
 }
 
+int CourseGrid::FocusedPlace(int k) const {
+  const Control* focused = c_.form.ActiveControl();
+  if (!focused) return 0;
+  if (focused == &c_.txtBearingLine(k) || focused == &c_.txtBearingArc(k)) return 1;
+  if (focused == &c_.txtDistanceLine(k)) return 2;
+  for (int p = 2; p <= 4; ++p) {
+    if (focused == ArcInputNamed(arcFieldOrder_[static_cast<std::size_t>(p - 1)], k)) return p;
+  }
+  return 0;
+}
+
 void CourseGrid::ToggleLineCurve(int k) {
   CalcBatch batch(*this);
+  // The focused box of the row would stay behind in the hidden frame, green
+  // and out of reach: the box of the same place in the row's other kind
+  // takes the focus (the direction, the distance or arc input at position 2,
+  // the distance for the arc inputs after it).
+  const int place = FocusedPlace(k);
   TextBox* distanceInput = ArcInputNamed(arcFieldOrder_[1], k);
   if (c_.frameLine(k).Visible()) {
     c_.frameLine(k).SetVisible(false);
@@ -353,6 +369,19 @@ void CourseGrid::ToggleLineCurve(int k) {
     c_.txtBearingLine(k).SetText(c_.txtBearingArc(k).Text());
     if (distanceInput) c_.txtDistanceLine(k).SetText(distanceInput->Text());
     ShiftRowsBelow(k, kLineRowHeight - kArcRowHeight);
+  }
+  if (place != 0) {
+    TextBox* box = nullptr;
+    if (c_.frameLine(k).Visible()) {
+      box = place == 1 ? &c_.txtBearingLine(k) : &c_.txtDistanceLine(k);
+    } else {
+      box = place == 1 ? &c_.txtBearingArc(k) : ArcInputNamed(arcFieldOrder_[static_cast<std::size_t>(place - 1)], k);
+    }
+    try {
+      if (box && box->CanFocus()) box->SetFocus();
+    } catch (const RuntimeError&) {
+      // The box cannot take the focus now; the focus stays where it is.
+    }
   }
   batch.Finish();
 }

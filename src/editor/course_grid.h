@@ -160,6 +160,9 @@ class CourseGrid {
   // the six texts and the sign pair.
   void TakeOverRow(int to, int from, int shift);
   forms::TextBox* ArcInputNamed(std::string_view name, int row) const;
+  // The place in row k of the box that has the focus: 1 a direction, 2 the
+  // distance, 2 to 4 an arc input's position; 0 for none of the row's boxes.
+  int FocusedPlace(int k) const;
   int VisibleHeight(int row) const;
 
   // Holds CalcEnabled off while a bulk operation runs. Finish restores it

@@ -68,6 +68,12 @@ class EditionPolicy {
   virtual bool ZoomPicture(FrmEditor&) { return false; }
   // Row `row` removed from the grid, with what the edition keeps around it.
   virtual bool DeleteRow(FrmEditor&, int) { return false; }
+  // A row opened at `row`, the courses from there one row down, with what
+  // the edition keeps around it: whether the row was opened, nothing when
+  // the grid's own insert is to run.
+  virtual std::optional<bool> InsertRow(FrmEditor&, int) { return std::nullopt; }
+  // Row `row` switched between line and curve by a command or a pick.
+  virtual bool ToggleRow(FrmEditor&, int) { return false; }
   // The row scroll bar gaining (true) or losing the focus.
   virtual bool ScrollBarFocus(FrmEditor&, bool) { return false; }
 

@@ -104,10 +104,24 @@ class FrmEditor : public forms::Form {
   void SetCourseTabOrder();
 
   // --- row operations --------------------------------------------------------
-  void ToggleLineCurve(int k) { grid_->ToggleLineCurve(k); }
+  // The edition's policy may keep more around the switch (the focus).
+  void ToggleLineCurve(int k) {
+    if (policy_ && policy_->ToggleRow(*this, k)) return;
+    grid_->ToggleLineCurve(k);
+  }
+  // The grid's own switch, without the edition's steps around it.
+  void ToggleGridRow(int k) { grid_->ToggleLineCurve(k); }
   void ShiftRowsBelow(int k, int dy) { grid_->ShiftRowsBelow(k, dy); }
-  // False (after telling the user) when the last row holds a course.
-  bool Insert_Proc(int idx) { return grid_->Insert_Proc(idx); }
+  // False (after telling the user) when the last row holds a course. The
+  // edition's policy may keep more around the insert (the focus).
+  bool Insert_Proc(int idx) {
+    if (policy_) {
+      if (const std::optional<bool> inserted = policy_->InsertRow(*this, idx)) return *inserted;
+    }
+    return grid_->Insert_Proc(idx);
+  }
+  // The grid's own insert, without the edition's steps around it.
+  bool InsertGridRow(int idx) { return grid_->Insert_Proc(idx); }
   void ResetRow(int idx) { grid_->ResetRow(idx); }
   // The edition's policy may keep more around the deletion (the focus).
   void Delete_Proc(int idx) {

@@ -157,7 +157,7 @@ void FrmEditor::Show_Detail() {
       txtBearingLine(i).SetText(row.direction);
       txtDistanceLine(i).SetText(row.distance);
     } else {
-      ToggleLineCurve(i);
+      ToggleGridRow(i);
       frameLine(i).SetVisible(false);
       frameArc(i).SetVisible(true);
       frameLine(i).SetEnabled(true);

@@ -13,11 +13,13 @@ namespace {
 
 // Passes on only calls whose every number is finite. A call that would carry
 // a value that is not finite (an arc whose centre lies beyond any picture) is
-// not made, and the drawing ends there as it does at an arc it cannot form.
+// not made: that course is left out, as an arc that cannot be formed is, and
+// the rest of the figure is drawn.
 class FiniteCanvas {
  public:
   explicit FiniteCanvas(ParcelCanvas& canvas) : canvas_(canvas) {}
 
+  // Whether any call was left out.
   bool refused() const { return refused_; }
 
   void Line(double x1, double y1, double x2, double y2, int colour) {
@@ -35,9 +37,12 @@ class FiniteCanvas {
  private:
   bool Check(std::initializer_list<double> values) {
     for (double v : values) {
-      if (!std::isfinite(v)) refused_ = true;
+      if (!std::isfinite(v)) {
+        refused_ = true;
+        return false;
+      }
     }
-    return !refused_;
+    return true;
   }
 
   ParcelCanvas& canvas_;
@@ -58,7 +63,7 @@ double ScreenAngle(double cx, double cy, double px, double py) {
 struct ArcShape {
   enum class Kind {
     None,     // no shape: nothing is drawn, the drawing goes on
-    Ends,     // a chord longer than the diameter: the drawing ends here
+    Ends,     // a chord longer than the diameter: the course is left out
     Flat,     // a straight line from p to q in the arc's colour
     Circular  // an arc of radius r about (cx, cy) from start to end
   };
@@ -153,8 +158,8 @@ ArcShape ShapeArc(const CourseRow& row, const std::string& direction, Point p, P
   return shape;
 }
 
-// Draws the arc of row r from p to q. False when the drawing must end here
-// (a chord longer than the diameter).
+// Draws the arc of row r from p to q. False when it cannot be formed (a chord
+// longer than the diameter, a radius of 0) and is left out.
 bool DrawArc(const CourseRow& row, const std::string& direction, Point p, Point q, double scale,
              const TraverseSettings& settings, Turning turning, FiniteCanvas& canvas) {
   const ArcShape shape = ShapeArc(row, direction, p, q, scale, settings, turning, true);
@@ -201,7 +206,7 @@ void AddArcExtent(const ArcShape& shape, Extents& extents) {
 }
 
 // The figure in survey units as it is drawn: the corner points and every arc
-// drawn up to the course where the drawing would end.
+// that can be formed.
 Extents FigureExtents(const std::vector<CourseRow>& rows, const Coord& coord, int n,
                       const TraverseSettings& settings, Turning turning, const Extents& corners) {
   Extents extents = corners;
@@ -213,7 +218,6 @@ Extents FigureExtents(const std::vector<CourseRow>& rows, const Coord& coord, in
     // Survey points mirrored, so that y runs downward as the shape expects.
     const ArcShape shape = ShapeArc(row, utf8::RemoveBlanks(row.direction), {p.x, -p.y}, {q.x, -q.y},
                                     1.0, settings, turning, false);
-    if (shape.kind == ArcShape::Kind::Ends) break;
     if (shape.kind == ArcShape::Kind::Circular) AddArcExtent(shape, extents);
   }
   return extents;
@@ -309,8 +313,11 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
     label.top = my >= height / 2.0 ? my + 100.0 : my - 100.0;
   }
 
+  // A course that cannot be drawn (an arc that cannot be formed, a shape
+  // beyond any number) is left out; the courses after it and the border are
+  // drawn all the same.
   bool whole = true;
-  for (int r = 0; r <= n && whole && !checked.refused(); ++r) {
+  for (int r = 0; r <= n; ++r) {
     const CourseRow& row = rows[static_cast<std::size_t>(r)];
     const Point p = point(r);
     const Point q = point(r + 1);
@@ -319,11 +326,11 @@ DrawingResult DrawParcel(const std::vector<CourseRow>& rows, const TraverseSetti
     } else if (row.plusBox != kTicked && row.minusBox != kTicked) {
       checked.Line(p.x, p.y, q.x, q.y, kCyan);
     } else {
-      whole = DrawArc(row, utf8::RemoveBlanks(row.direction), p, q, scale, settings, turning, checked);
+      whole = DrawArc(row, utf8::RemoveBlanks(row.direction), p, q, scale, settings, turning, checked) && whole;
     }
   }
+  checked.Rectangle(0.0, 0.0, width - 80.0, height - 80.0);
   whole = whole && !checked.refused();
-  if (whole) checked.Rectangle(0.0, 0.0, width - 80.0, height - 80.0);
   result.completed = whole;
   result.coord = std::move(coord);
   return result;

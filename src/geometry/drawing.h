@@ -57,7 +57,7 @@ struct DrawingResult {
   std::optional<Coord> coord;
   std::optional<double> totalDistance;
   std::vector<CourseLabel> labels;  // settings.courseLimit entries
-  bool completed = false;           // every course and the border were drawn
+  bool completed = false;           // every course was drawn (the border always is)
 };
 
 // Draws the parcel of `rows` on a picture of width x height twips.

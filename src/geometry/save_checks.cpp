@@ -173,7 +173,7 @@ SaveValidation ValidateForSave(const std::string& parcelName, const std::vector<
     const FieldMark mark{k, row.kind == CourseKind::Line ? CourseField::LineDirection : CourseField::ArcDirection};
     v.marks.push_back(mark);
     dialogs.Mark(mark);
-    dialogs.Notice(WithCause("The bearing value is invalid.", OtherFormCause(row.direction, settings.traverse.direction)));
+    dialogs.Notice(WithCause(kInvalidBearingValue, OtherFormCause(row.direction, settings.traverse.direction)));
     v.ok = false;
     return v;
   }

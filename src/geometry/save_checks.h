@@ -26,6 +26,10 @@ std::optional<CourseGap> FindCourseGap(const std::vector<CourseRow>& rows, int c
 // number, before saving." ("is incomplete" for a row holding some texts).
 std::string CourseGapNotice(const CourseGap& gap);
 
+// Save's refusal of a course whose direction does not read in the project's
+// mode (WithCause adds why).
+inline constexpr const char* kInvalidBearingValue = "The bearing value is invalid.";
+
 // Why a direction the project's mode refuses is refused, when it is a valid
 // direction of the other form: "135°00'00\" is an azimuth, and this project
 // is set to bearings (Options)" (the text as typed, without blanks around

@@ -42,7 +42,7 @@ Traverse StartTraverse(const TraverseSettings& settings) {
 
 // Point i from point i - 1 along the course of row i - 1.
 void Advance(Traverse& traverse, int i, const CourseValues& values) {
-  traverse.totalDistance += values.pathLength;
+  traverse.totalDistance = SumOfFigures(traverse.totalDistance, values.pathLength);
   const double theta = values.angle * kPi / 180.0;
   const Point& from = traverse.coord[static_cast<std::size_t>(i - 1)];
   traverse.coord[static_cast<std::size_t>(i)] = {from.x + values.length * std::cos(theta),

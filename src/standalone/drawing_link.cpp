@@ -623,6 +623,27 @@ bool DrawingLink::LoadProjectSettings() {
   return true;
 }
 
+bool DrawingLink::ReloadProjectSettings() {
+  StandaloneState& state = Standalone();
+  const int sessionFore = state.ViewerForeColor;
+  const forms::Colour sessionBack = state.ViewerBackColor;
+  const long sessionViewerFore = Viewer().ForeColor;
+  const Rgb sessionViewerBack = Viewer().BackColor;
+  const bool read = LoadProjectSettings();
+  const KeptColours kept = ColoursKeptBy(Program().ProjectPath);
+  if (!kept.fore) {
+    state.ViewerForeColor = sessionFore;
+    Viewer().ForeColor = sessionViewerFore;
+  }
+  if (!kept.back) {
+    state.ViewerBackColor = sessionBack;
+    Viewer().BackColor = sessionViewerBack;
+  }
+  CheckForeColorMenu(state.ViewerForeColor);
+  CheckBackColorMenu();
+  return read;
+}
+
 void DrawingLink::AutoInverse() { editor_.AutoInverse(); }
 
 }  // namespace korvalo::standalone

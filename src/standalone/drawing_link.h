@@ -54,6 +54,11 @@ class DrawingLink : public ViewerLink {
   void PlaceOverview(int left, int top, int which) override;
   PixelRect OverviewRect(int which) const override;
   bool LoadProjectSettings() override;
+  // LoadProjectSettings again for the project in force (after a setting was
+  // stored, a drawing relocated or another project refused): a drawing
+  // colour the project keeps no field for stays the one chosen for the
+  // session. False when the row could not be read.
+  bool ReloadProjectSettings();
   void AutoInverse() override;
   // Re-colours both viewers in the fore colour (also with no drawing set).
   void ApplyForeColor();

@@ -172,7 +172,8 @@ bool MainCommands::TakeProject(const std::string& path) {
   if (failedUntold) MsgBox(kSettingsUnreadable, vbOKOnly);
   if (!keptPath.empty()) {
     try {
-      link_.LoadProjectSettings();
+      // The colours chosen for the session stay in force with the project.
+      link_.ReloadProjectSettings();
     } catch (const std::exception&) {
     }
   }
@@ -336,9 +337,8 @@ void MainCommands::mnuRelocateCAD_Click() {
     program.DrawingPath = *chosen;
     if (SetProjectSetting(setting::kAutoCADFile, dao::Value(*chosen))) {
       main_.mnuCurrentCAD.SetCaption(program.DrawingPath);
-      link_.LoadProjectSettings();
-      link_.CheckForeColorMenu(Standalone().ViewerForeColor);
-      link_.CheckBackColorMenu();
+      // The colours chosen for the session stay with the new drawing.
+      link_.ReloadProjectSettings();
       if (program.DrawingPath != link_.LoadedDrawingPath) ForgetSavedViewCorners();
       main_.mnuCurrentCAD.SetEnabled(link_.LoadDrawing(true) == 0);
     } else {

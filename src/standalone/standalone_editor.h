@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "editor/edition_policy.h"
@@ -51,6 +54,15 @@ class StandaloneEditor : public editor::EditionPolicy {
   // Removes course row `index`; the focus and its highlight stay on the
   // course they were on.
   void Delete_Proc(int index);
+  // Opens an empty line row at `index`; the focus and its highlight stay on
+  // the course they were on. False when the grid is full (told).
+  bool Insert_Proc(int index);
+  // Switches row k between line and curve; the focus record keeps naming
+  // the box of its place in its row.
+  void ToggleLineCurve(int k);
+  // Only the box the focus record names shows the highlight: a pick goes
+  // there next.
+  void ShowFocusedField();
   // Scrolls the rows so that the focused course is in view.
   void GotoFocusLine();
   void VScroll1_GotFocus();
@@ -87,6 +99,8 @@ class StandaloneEditor : public editor::EditionPolicy {
   bool EditParcel(editor::FrmEditor&) override;
   bool ZoomPicture(editor::FrmEditor&) override;
   bool DeleteRow(editor::FrmEditor&, int row) override;
+  std::optional<bool> InsertRow(editor::FrmEditor&, int row) override;
+  bool ToggleRow(editor::FrmEditor&, int row) override;
   bool ScrollBarFocus(editor::FrmEditor&, bool got) override;
   bool CourseBoxGotFocus(editor::FrmEditor&, editor::GrabField field, int row) override;
   bool CourseBoxLostFocus(editor::FrmEditor&, editor::GrabField, int) override { return true; }
@@ -117,6 +131,15 @@ class StandaloneEditor : public editor::EditionPolicy {
   // The open project's parcels listed and the first shown, browsing;
   // Previous and Next enabled when asked.
   void ListParcels(bool browseButtons);
+  // The six course boxes of row k.
+  std::array<forms::TextBox*, 6> RowBoxes(int k) const;
+  // Runs a row operation that moves courses between rows: each row's box
+  // colours then are those of the row `from` gives for it (the normal
+  // colour for -1), so that a mark stays with its course; the focused
+  // course is then at row `focusRow` (1-based, 0 when it is unchanged) and
+  // keeps the focus there, and only its box is highlighted.
+  // False (nothing moved) when the operation refused.
+  bool MoveRows(const std::function<bool()>& operation, const std::function<int(int)>& from, int focusRow);
   // The rows' heights from row 0 to `last`.
   int RowsHeight(int last) const;
   // The last row of the unbroken run of enabled rows from row 0, up to `limit`.

@@ -1,17 +1,21 @@
 #include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/numbers.h"
+#include "editor/course_grid.h"
 #include "editor/grid_layout.h"
 #include "standalone/frm_main.h"
 #include "standalone/standalone_editor.h"
 #include "storage/program_state.h"
 
-// The floating editor's commands: Save/New, Cancel, the row deletion that
-// keeps the focus on its course, the scroll range while the scroll bar has
-// the focus, the scrolling to the focused course, and the pop-up's flip.
+// The floating editor's commands: Save/New, Cancel, the row operations that
+// keep the focus and its highlight on their course, the scroll range while
+// the scroll bar has the focus, the scrolling to the focused course, and the
+// pop-up's flip.
 namespace korvalo::standalone {
 
 using namespace forms;
@@ -86,47 +90,102 @@ bool StandaloneEditor::EditParcel(editor::FrmEditor&) {
 }
 
 // ---------------------------------------------------------------------------
-// Row deletion.
+// Row operations: the focus and its highlight stay on their course.
 
-void StandaloneEditor::Delete_Proc(int index) {
+std::array<TextBox*, 6> StandaloneEditor::RowBoxes(int k) const {
+  return {&editor_.txtBearingLine(k), &editor_.txtDistanceLine(k), &editor_.txtBearingArc(k),
+          &editor_.txtArc(k),         &editor_.txtChord(k),        &editor_.txtRadius(k)};
+}
+
+bool StandaloneEditor::MoveRows(const std::function<bool()>& operation, const std::function<int(int)>& from,
+                                int focusRow) {
   const int limit = editor_.CourseLimit();
-  if (index < 0 || index >= limit) return;
-  // The boxes' colours move up with their courses, so that the highlight
-  // stays on the course that had it.
-  struct RowColours {
-    std::array<Colour, 6> back{};
-  };
-  const auto boxes = [this](int k) {
-    return std::array<TextBox*, 6>{&editor_.txtBearingLine(k), &editor_.txtDistanceLine(k),
-                                   &editor_.txtBearingArc(k),  &editor_.txtArc(k),
-                                   &editor_.txtChord(k),       &editor_.txtRadius(k)};
-  };
-  std::vector<RowColours> colours(static_cast<std::size_t>(limit));
-  for (int k = index + 1; k < limit; ++k) {
-    const auto row = boxes(k);
-    for (std::size_t b = 0; b < row.size(); ++b) colours[static_cast<std::size_t>(k)].back[b] = row[b]->BackColor();
+  std::vector<std::array<Colour, 6>> colours(static_cast<std::size_t>(limit));
+  for (int k = 0; k < limit; ++k) {
+    const auto boxes = RowBoxes(k);
+    for (std::size_t b = 0; b < boxes.size(); ++b) colours[static_cast<std::size_t>(k)][b] = boxes[b]->BackColor();
   }
-  editor_.DeleteGridRow(index);
-  for (int k = index; k < limit - 1; ++k) {
-    const auto row = boxes(k);
-    for (std::size_t b = 0; b < row.size(); ++b) row[b]->SetBackColor(colours[static_cast<std::size_t>(k + 1)].back[b]);
+  if (!operation()) return false;
+  for (int k = 0; k < limit; ++k) {
+    const int source = from(k);
+    const auto boxes = RowBoxes(k);
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+      boxes[b]->SetBackColor(source < 0 ? vbWindowBackground : colours[static_cast<std::size_t>(source)][b]);
+    }
   }
-  for (TextBox* box : boxes(limit - 1)) box->SetBackColor(vbWindowBackground);
-
-  // The focused course lay below the deleted row: it is one row up now, and
-  // the focus follows it.
-  if (FocusRow - 1 > index && FocusRow >= 2) {
-    FocusRow -= 1;
+  if (focusRow > 0) {
+    FocusRow = focusRow;
     TextBox* box = FieldBox(FocusRow - 1, FocusField);
     if (box && box->CanFocus()) {
       box->SetFocus();
       DoEvents();
     }
   }
+  ShowFocusedField();
+  return true;
+}
+
+void StandaloneEditor::ShowFocusedField() {
+  TextBox* target = FocusRow == 0 ? nullptr : FieldBox(FocusRow - 1, FocusField);
+  for (int k = 0; k < editor_.CourseLimit(); ++k) {
+    for (TextBox* box : RowBoxes(k)) {
+      if (box != target && box->BackColor() == editor::kFocusColour) box->SetBackColor(vbWindowBackground);
+    }
+  }
+  if (target) target->SetBackColor(editor::kFocusColour);
+}
+
+void StandaloneEditor::Delete_Proc(int index) {
+  const int limit = editor_.CourseLimit();
+  if (index < 0 || index >= limit) return;
+  // A course below the deleted row is one row up now, and the focus follows
+  // it; the freed last row is empty. When the focused course itself goes,
+  // the focus stays in its place, on the course that takes it.
+  const int focusRow = FocusRow - 1 > index && FocusRow >= 2 ? FocusRow - 1 : 0;
+  MoveRows(
+      [&] {
+        editor_.DeleteGridRow(index);
+        return true;
+      },
+      [&](int k) { return k < index ? k : (k < limit - 1 ? k + 1 : -1); }, focusRow);
   editor_.frameLine(0).SetEnabled(true);
   editor_.frameArc(0).SetEnabled(true);
   editor_.cmdNo(0).SetEnabled(true);
-  for (TextBox* box : boxes(index)) box->SetBackColor(vbWindowBackground);
+}
+
+bool StandaloneEditor::Insert_Proc(int index) {
+  const int limit = editor_.CourseLimit();
+  // A course at or below the new row is one row down now, and the focus
+  // follows it (a focused box in the last row, empty when the insert is
+  // allowed, has no row to go to and stays).
+  const int focusRow = FocusRow >= 1 && FocusRow - 1 >= index && FocusRow < limit ? FocusRow + 1 : 0;
+  return MoveRows([&] { return editor_.InsertGridRow(index); },
+                  [&](int k) { return k < index ? k : (k == index ? -1 : k - 1); }, focusRow);
+}
+
+std::optional<bool> StandaloneEditor::InsertRow(editor::FrmEditor&, int row) { return Insert_Proc(row); }
+
+void StandaloneEditor::ToggleLineCurve(int k) {
+  const int row = FocusRow;
+  const int field = FocusField;
+  editor_.ToggleGridRow(k);
+  // Hiding the frame that held the focused box hands the focus on to the
+  // next control, which may be a course box the user did not choose: the
+  // focus goes back to the box of the same place in its row.
+  if (FocusRow != row || FocusField != field) {
+    FocusRow = row;
+    FocusField = field;
+    TextBox* box = row == 0 ? &editor_.txtParcel : FieldBox(row - 1, field);
+    if (box && box->CanFocus()) box->SetFocus();
+    FocusRow = row;
+    FocusField = field;
+  }
+  ShowFocusedField();
+}
+
+bool StandaloneEditor::ToggleRow(editor::FrmEditor&, int row) {
+  ToggleLineCurve(row);
+  return true;
 }
 
 bool StandaloneEditor::DeleteRow(editor::FrmEditor&, int row) {

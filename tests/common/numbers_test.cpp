@@ -210,3 +210,47 @@ TEST(RoundHalfEven, AnyNumberOfPlaces) {
 
 }  // namespace
 }  // namespace korvalo
+
+namespace korvalo {
+namespace {
+
+TEST(DecimalPlaces, ThePlacesOfTheNumbersText) {
+  const struct {
+    double value;
+    int places;
+  } cases[] = {{0.0, 0},       {100.0, 0},   {12.25, 2},  {-12.25, 2}, {0.1, 1},
+               {1e-7, 7},      {1.5e20, 0},  {3140.8, 1}, {1.0 / 3.0, 15},
+               {std::numeric_limits<double>::infinity(), 0}, {std::nan(""), 0}};
+  for (const auto& c : cases) EXPECT_EQ(DecimalPlaces(c.value), c.places) << c.value;
+}
+
+// A sum of figures has the places of its addends, however many are added:
+// every running total of a long lot is the figure of its distances.
+TEST(SumOfFigures, FiguresAddUpToAFigureWithTheirPlaces) {
+  const struct {
+    double a, b;
+    std::string text;
+  } cases[] = {{0.1, 0.2, "0.3"}, {100.1, 3040.7, "3140.8"}, {100.333, 0.1, "100.433"},
+               {1.0 / 3.0, 1.0, "1.33333333333333"}, {-0.1, 0.1, "0"}};
+  for (const auto& c : cases) EXPECT_EQ(NumberText(SumOfFigures(c.a, c.b)), c.text) << c.a << " + " << c.b;
+  EXPECT_EQ(SumOfFigures(1e300, 1e300), 2e300);
+  EXPECT_TRUE(std::isinf(SumOfFigures(1e308, 1e308)));
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> cents(1, 99999);
+  for (int lot = 0; lot < 200; ++lot) {
+    double total = 0.0;
+    long long exact = 0;
+    for (int k = 0; k < 80; ++k) {
+      const int c = cents(random);
+      exact += c;
+      total = SumOfFigures(total, ReadNumber(std::to_string(c / 100) + "." + std::to_string(c % 100 / 10) +
+                                             std::to_string(c % 10))
+                                      .value());
+    }
+    const std::string expected = NumberText(static_cast<double>(exact) / 100.0);
+    EXPECT_EQ(NumberText(total), expected) << lot;
+  }
+}
+
+}  // namespace
+}  // namespace korvalo

@@ -115,6 +115,15 @@ class GrabTest : public ParcelEditorTest {
 
   cadlink::GrabSteps& Steps() { return modLink->Grab(); }
 
+  // The grid emptied in a project set to bearings or azimuths, the name box
+  // holding `name`.
+  void EmptyGrid(bool bearing, const std::string& name) {
+    Program().ProjectSettings.Bearing = bearing;
+    editor->ShowProjectSettings();
+    editor->ClearEditor();
+    editor->txtParcel.SetText(name);
+  }
+
   FakeCad cad;
   std::unique_ptr<cadlink::ModLink> modLink;
   std::optional<std::string> fileAnswer;
@@ -170,6 +179,51 @@ TEST_F(GrabTest, WordsBeforeALaterRowsDirectionAreDropped) {
 
 // ---------------------------------------------------------------------------
 // Rows: kinds, values, arc orders.
+
+// The Grab model after the row operations: the green box is the box with
+// the focus (at most one is green), and a grab from it fills that box.
+TEST_F(GrabTest, AfterEveryRowOperationTheGreenBoxIsTheFocusedOne) {
+  struct Case {
+    const char* what;
+    std::function<void(FrmEditor&)> operation;
+  };
+  const Case cases[] = {
+      {"insert before row 2", [](FrmEditor& e) { e.CurrentRow = 1, e.mnuInsertBefore_Click(); }},
+      {"insert after row 2", [](FrmEditor& e) { e.CurrentRow = 1, e.mnuInsertAfter_Click(); }},
+      {"insert before the course", [](FrmEditor& e) { e.CurrentRow = 3, e.mnuInsertBefore_Click(); }},
+      {"delete row 2", [](FrmEditor& e) { e.CurrentRow = 1, e.mnuDeleteCourse_Click(); }},
+      {"delete the course", [](FrmEditor& e) { e.CurrentRow = 3, e.mnuDeleteCourse_Click(); }},
+      {"row 2 made a curve", [](FrmEditor& e) { e.CurrentRow = 1, e.mnuChangeLineCurve_Click(); }},
+      {"the course made a curve", [](FrmEditor& e) { e.CurrentRow = 3, e.mnuChangeLineCurve_Click(); }},
+      {"scroll", [](FrmEditor& e) { e.VScroll1.SetValue(300); }},
+  };
+  OpenForGrab();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    editor->ClearEditor();
+    editor->SetEditing(true);
+    for (int k = 0; k < 4; ++k) {
+      editor->txtBearingLine(k).SetText(Shown(10 * k));
+      editor->txtDistanceLine(k).SetText("100");
+    }
+    editor->txtDistanceLine(3).SetFocus();
+    c.operation(*editor);
+    std::vector<forms::TextBox*> green;
+    for (int k = 0; k < editor->CourseLimit(); ++k) {
+      for (forms::TextBox* box : {&editor->txtBearingLine(k), &editor->txtDistanceLine(k), &editor->txtBearingArc(k),
+                                  &editor->txtArc(k), &editor->txtChord(k), &editor->txtRadius(k)}) {
+        if (box->BackColor() == kFocusColour) green.push_back(box);
+      }
+    }
+    ASSERT_LE(green.size(), 1u);
+    if (green.empty()) continue;
+    ASSERT_EQ(editor->ActiveControl(), green[0]) << green[0]->Name() << "(" << green[0]->Index() << ")";
+    Script({"150.00"});
+    UserDoubleClick(*green[0]);
+    EXPECT_EQ(green[0]->Text(), "150.00");
+  }
+  EXPECT_TRUE(boxes.empty());
+}
 
 TEST_F(GrabTest, TheGroupAfterADirectionDecidesTheRowKind) {
   struct Case {
@@ -272,12 +326,63 @@ TEST_F(GrabTest, AzimuthsAndDegreeCodesArePlacedWithTheDegreeSign) {
   EXPECT_EQ(editor->txtBearingLine(1).Text(), "135\u00B00'0\"");
   EXPECT_EQ(editor->txtBearingLine(2).Text(), "225\u00B00'0\"");
   EXPECT_EQ(editor->txtDistanceLine(2).Text(), "100");
-  // A bearing is no azimuth: it is skipped as a direction.
-  editor->ClearEditor();
-  Script({Picked(10) + " 5"});
-  UserDoubleClick(editor->txtBearingLine(0));
-  EXPECT_EQ(editor->txtBearingLine(0).Text(), "");
-  EXPECT_TRUE(boxes.empty());
+}
+
+// A direction of the other form (a bearing in an azimuth project, an azimuth
+// in a bearing project) is not placed and joins no name: the user is told
+// once a pick why, in Save's words, and the values of its course go with it.
+// The courses of the project's form around it are placed.
+TEST_F(GrabTest, ADirectionOfTheOtherFormIsToldOnceAndJoinsNoName) {
+  const std::string bearingCause =
+      "The bearing value is invalid: N10\u00B00'0\"E is a bearing, and this project is set to azimuths (Options).";
+  const std::string azimuthCause =
+      "The bearing value is invalid: 10\u00B00'0\" is an azimuth, and this project is set to bearings (Options).";
+  struct Case {
+    const char* what;
+    bool bearing;
+    bool fromName;  // the grab starts at the name box
+    std::vector<std::string> texts;
+    std::string told;  // "" for nothing told
+    std::string name;
+    std::vector<std::string> directions;  // rows 0 on
+    std::vector<std::string> distances;
+  };
+  const std::vector<Case> cases = {
+      {"bearings alone, azimuth project", false, false, {Picked(10) + " 5 " + Picked(20) + " 6"}, bearingCause,
+       "Kept", {"", ""}, {"", ""}},
+      {"bearings alone, from the name", false, true, {Picked(10) + " 5", Picked(20) + " 6"}, bearingCause, "Kept",
+       {"", ""}, {"", ""}},
+      {"a name, then a bearing, azimuth project", false, true, {"LOT 9", Picked(10) + " 5"}, bearingCause, "LOT 9",
+       {""}, {""}},
+      {"a bearing among azimuths", false, false, {"45%%d0'0\" 100 " + Picked(10) + " 5 135%%d0'0\" 7"},
+       bearingCause, "Kept", {"45\u00B00'0\"", "135\u00B00'0\"", ""}, {"100", "7", ""}},
+      {"azimuths alone, bearing project", true, false, {"10%%d0'0\" 5 20%%d0'0\" 6"}, azimuthCause, "Kept",
+       {"", ""}, {"", ""}},
+      // In a bearing project an angle among courses may be a curve label's
+      // angle: passed over, and told only when the pick places no course.
+      {"an azimuth among bearings", true, false, {Picked(30) + " 100 10%%d0'0\" 5 " + Picked(40) + " 7"}, "",
+       "Kept", {Shown(30), Shown(40), ""}, {"100", "7", ""}},
+      {"the project's own form", true, false, {Picked(30) + " 100"}, "", "Kept", {Shown(30)}, {"100"}},
+  };
+  OpenForGrab();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyGrid(c.bearing, "Kept");
+    boxes.clear();
+    Script(c.texts);
+    UserDoubleClick(c.fromName ? editor->txtParcel : editor->txtBearingLine(0));
+    if (c.told.empty()) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.told});
+    }
+    EXPECT_EQ(editor->txtParcel.Text(), c.name);
+    for (std::size_t k = 0; k < c.directions.size(); ++k) {
+      EXPECT_EQ(editor->txtBearingLine(static_cast<int>(k)).Text(), c.directions[k]) << "row " << k;
+      EXPECT_EQ(editor->txtDistanceLine(static_cast<int>(k)).Text(), c.distances[k]) << "row " << k;
+    }
+  }
+  boxes.clear();
 }
 
 // A value with a foot or inch mark is a value in both modes, although an
@@ -449,10 +554,7 @@ TEST_F(GrabTest, TypographicMinuteAndSecondMarksAreTheMarks) {
   OpenForGrab();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Program().ProjectSettings.Bearing = c.bearing;
-    editor->ShowProjectSettings();
-    editor->ClearEditor();
-    editor->txtParcel.SetText("Lot 3");
+    EmptyGrid(c.bearing, "Lot 3");
     Script({c.text});
     UserDoubleClick(editor->txtParcel);
     EXPECT_EQ(editor->txtBearingLine(0).Text(), c.direction);

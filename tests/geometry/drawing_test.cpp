@@ -297,17 +297,30 @@ TEST(DrawParcel, SemicirclesAreDrawnWholeOnTheirOwnSide) {
   }
 }
 
-TEST(DrawParcel, ChordLongerThanTheDiameterEndsTheDrawing) {
-  RecordingCanvas canvas;
-  const DrawingResult r = DrawParcel({L("N0dE", "100"), A("N90dE", "200", "150", "50", SegmentSign::Plus),
-                                      L("S0dE", "100"), L("S90dW", "150")},
-                                     Settings(), 2655, 2655, canvas);
-  EXPECT_FALSE(r.completed);
-  EXPECT_EQ(canvas.Count("line"), 1);
-  EXPECT_EQ(canvas.Count("arc"), 0);
-  EXPECT_EQ(canvas.Count("rectangle"), 0);
-  EXPECT_EQ(VisibleLabels(r), 4);
-  EXPECT_EQ(r.lastRow, 3);
+// An arc that cannot be formed (a chord longer than the diameter, a radius
+// of 0) is left out: the courses after it and the border are drawn.
+TEST(DrawParcel, AnArcThatCannotBeFormedIsLeftOutAndTheRestDrawn) {
+  struct Case {
+    const char* what;
+    CourseRow arc;
+  };
+  const Case cases[] = {
+      {"chord longer than the diameter", A("N90dE", "200", "150", "50", SegmentSign::Plus)},
+      {"radius 0", A("N90dE", "200", "150", "0", SegmentSign::Plus)},
+      {"radius 0 and arc 0", A("N90dE", "0", "150", "0", SegmentSign::Minus)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingCanvas canvas;
+    const DrawingResult r =
+        DrawParcel({L("N0dE", "100"), c.arc, L("S0dE", "100"), L("S90dW", "150")}, Settings(), 2655, 2655, canvas);
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(canvas.Count("line"), 3);
+    EXPECT_EQ(canvas.Count("arc"), 0);
+    EXPECT_EQ(canvas.Count("rectangle"), 1);
+    EXPECT_EQ(VisibleLabels(r), 4);
+    EXPECT_EQ(r.lastRow, 3);
+  }
 }
 
 TEST(DrawParcel, MajorArcGoesTheLongWay) {
@@ -332,8 +345,9 @@ bool AllFinite(const Call& c) {
 }
 
 // The canvas never receives a value that is not finite. A figure of 1e155 is
-// drawn like any other; an arc whose centre lies beyond any picture ends the
-// drawing there, as an arc that cannot be formed does.
+// drawn like any other; an arc whose centre lies beyond any picture is left
+// out, as an arc that cannot be formed is, and the rest drawn with the
+// border; a picture of no finite size shows nothing.
 TEST(DrawParcel, NeverDrawsAValueThatIsNotFinite) {
   const std::string e155 = "1" + std::string(155, '0');
   const double inf = std::numeric_limits<double>::infinity();
@@ -341,20 +355,20 @@ TEST(DrawParcel, NeverDrawsAValueThatIsNotFinite) {
     const char* what;
     std::vector<CourseRow> rows;
     double width, height;
-    int lines, arcs;
+    int lines, arcs, rectangles;
     bool completed;
   };
   const Case cases[] = {
       {"three lines of 1e155", {L("N0dE", e155), L("N90dE", e155), L("S0dE", e155)}, 3000, 2000,
-       3, 0, true},
+       3, 0, 1, true},
       {"major arc of radius 3e299 on a picture of 1e-7",
        {L("N0dE", "0.0000001"),
         A("N90dE", "1" + std::string(300, '0'), "0.0000001", "3" + std::string(299, '0'),
           SegmentSign::Plus),
         L("S0dE", "0.0000001")},
-       3000, 2000, 1, 0, false},
-      {"picture of infinite width", {L("N0dE", "100"), L("N90dE", "100")}, inf, 2000, 0, 0, false},
-      {"picture of NaN height", {L("N0dE", "100"), L("N90dE", "100")}, 3000, std::nan(""), 0, 0,
+       3000, 2000, 2, 0, 1, false},
+      {"picture of infinite width", {L("N0dE", "100"), L("N90dE", "100")}, inf, 2000, 0, 0, 0, false},
+      {"picture of NaN height", {L("N0dE", "100"), L("N90dE", "100")}, 3000, std::nan(""), 0, 0, 0,
        false},
   };
   for (const Case& c : cases) {
@@ -363,7 +377,7 @@ TEST(DrawParcel, NeverDrawsAValueThatIsNotFinite) {
     for (const Call& call : canvas.calls) EXPECT_TRUE(AllFinite(call)) << c.what << " " << call.what;
     EXPECT_EQ(canvas.Count("line"), c.lines) << c.what;
     EXPECT_EQ(canvas.Count("arc"), c.arcs) << c.what;
-    EXPECT_EQ(canvas.Count("rectangle"), c.completed ? 1 : 0) << c.what;
+    EXPECT_EQ(canvas.Count("rectangle"), c.rectangles) << c.what;
     EXPECT_EQ(r.completed, c.completed) << c.what;
     for (const CourseLabel& label : r.labels) {
       EXPECT_TRUE(std::isfinite(label.left) && std::isfinite(label.top)) << c.what;

@@ -10,7 +10,9 @@
 #include <regex>
 #include <sstream>
 
+#include "common/numbers.h"
 #include "report_fixture.h"
+#include "reports/report_export.h"
 #include "reports/run_folder.h"
 #include "support/turning_lots.h"
 #include "support/two_form_lots.h"
@@ -638,6 +640,77 @@ TEST_F(BuildersTest, ALotStoredEitherWayRoundIsReportedWithOneArea) {
     ASSERT_EQ(s.status, BuildResult::Status::Built) << s.message;
     EXPECT_EQ(two_form::SummaryFigures(s.preview, "Cul other way"), two_form::SummaryFigures(s.preview, "Cul one way"));
     EXPECT_EQ(two_form::SummaryFigures(s.preview, "Cul one way").substr(0, 9), "27,820.35");
+  }
+}
+
+// No figure of any report carries a double's noise: a figure is printed
+// with the digits it has. The total of fifty distances of two places each
+// has two places, where the doubles' sum is 8689.70000000001; the full and
+// the summary report and their TXT, RTF and CSV copies are read for any
+// number with more places than a report prints (the acres' six).
+TEST_F(BuildersTest, NoFigureCarriesADoublesNoise) {
+  const double fifty[] = {151.45, 134.12, 239.53, 136.17, 119.09, 283.55, 78.01,  283.4,  117.37, 289.6,
+                          95.4,   288.06, 35.06,  296.15, 225.29, 239.94, 122.82, 202.46, 265.82, 270.97,
+                          232.77, 8.27,   84.56,  221.84, 295.95, 148.89, 210.76, 286.08, 138.77, 79.85,
+                          233.14, 162.8,  186.5,  234.56, 13.15,  139.43, 205.18, 239.27, 30.89,  116.5,
+                          27.43,  266.46, 80.52,  244.47, 272.35, 225.91, 185.31, 114.63, 69.17,  60.03};
+  double sum = 0.0;
+  for (const double d : fifty) sum += d;
+  ASSERT_EQ(NumberText(sum), "8689.70000000001");  // the noise the lot would show
+  struct Lot {
+    std::string name;
+    std::vector<Course> courses;
+    std::string total;
+  };
+  std::vector<Lot> lots;
+  {
+    Lot lot{"Fifty", {}, "8689.7"};
+    // Round and round a ten-sided figure: the directions do not matter here.
+    for (int k = 0; k < 50; ++k) {
+      lot.courses.push_back(L(k, "N" + std::to_string(k % 9 * 10) + "°0'0\"E", fifty[k]));
+    }
+    lots.push_back(lot);
+  }
+  lots.push_back({"Thirds", {L(0, "N0°0'0\"E", 100.333), L(1, "N90°0'0\"E", 0.1), L(2, "N90°0'0\"E", 0.2),
+                             L(3, "S0°0'0\"E", 100.333), L(4, "S90°0'0\"W", 0.3)},
+                  "201.266"});
+  lots.push_back({"Curve", {L(0, "N0°0'0\"E", 100.1), A(1, "N90°0'0\"E", 50.2, 52.36, 50.0, 0),
+                            L(2, "S0°0'0\"E", 100.1), L(3, "S90°0'0\"W", 50.2)},
+                  "300.6"});
+  for (const Lot& lot : lots) AddParcel(lot.name, 0.0, lot.courses);
+  const BuildResult full = Full(Option(PassFail::All));
+  ASSERT_EQ(full.status, BuildResult::Status::Built) << full.message;
+  for (const Lot& lot : lots) {
+    EXPECT_NE(full.preview.find("Total Distance         : " + lot.total + "\r\n"), std::string::npos) << lot.name;
+  }
+  const std::string csv = ReadFile(paths.csv);
+  const BuildResult summary = Summary(Option(PassFail::All));
+  ASSERT_EQ(summary.status, BuildResult::Status::Built) << summary.message;
+
+  struct Output {
+    const char* what;
+    std::string text;
+  };
+  std::vector<Output> outputs = {{"full report", full.preview}, {"full report CSV", csv},
+                                 {"summary report", summary.preview}};
+  const struct {
+    const char* file;
+    const BuildResult* built;
+    bool full;
+  } copies[] = {{"full.txt", &full, true},     {"full.rtf", &full, true},       {"full.csv", &full, true},
+                {"summary.txt", &summary, false}, {"summary.rtf", &summary, false}};
+  for (const auto& copy : copies) {
+    const ExportResult r =
+        ExportReport(folder.File(copy.file), ExportSource{copy.built->preview, copy.full, paths.csv});
+    ASSERT_EQ(r.status, ExportResult::Status::Saved) << copy.file << " " << r.message;
+    outputs.push_back({copy.file, ReadFile(folder.File(copy.file))});
+  }
+  const std::regex number(R"([0-9][0-9,]*\.([0-9]+))");
+  for (const Output& o : outputs) {
+    SCOPED_TRACE(o.what);
+    for (auto it = std::sregex_iterator(o.text.begin(), o.text.end(), number); it != std::sregex_iterator(); ++it) {
+      EXPECT_LE((*it)[1].length(), 6) << it->str();
+    }
   }
 }
 

@@ -197,7 +197,7 @@ TEST_F(EditorTest, DeletingARowKeepsTheFocusOnItsCourse) {
   const Order orders[] = {{"shipped order", 1, 2, 3, 4}, {"chord second", 1, 4, 2, 3}};
   const Case cases[] = {
       {"a row well above", 2, 5, 4, true, true},
-      {"the row directly above", 4, 5, 4, true, false},
+      {"the row directly above", 4, 5, 4, true, true},
       {"the focused row", 5, 6, 5, false, false},
       {"a row below", 7, 6, 5, false, true},
   };

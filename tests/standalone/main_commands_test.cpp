@@ -367,7 +367,7 @@ TEST_F(MainCommandsTest, ColourItemsStoreTheirCodes) {
 
 // A project that keeps no colours (made by the linked edition): a colour
 // item ticks its colour and uses it for the session, says once that it is not
-// stored, and an Apply of the options dialog keeps it.
+// stored, and an Apply of the options dialog and a relocated drawing keep it.
 TEST_F(MainCommandsTest, AColourTheProjectCannotKeepHoldsForTheSession) {
   // Made by the linked edition, from its own program defaults.
   SetEdition(Edition::A2004);
@@ -404,6 +404,21 @@ TEST_F(MainCommandsTest, AColourTheProjectCannotKeepHoldsForTheSession) {
   EXPECT_TRUE(main->mnuBlack.Checked());
   EXPECT_TRUE(main->mnuFYellow.Checked());
   dialog.Unload();
+
+  // Another drawing for the project: drawn in the session's colours, the
+  // menus ticking them, nothing told again.
+  const std::string other = Dxf("Other.dxf", LayerTable({{"0", 7, 0}}), Join({Text("O1", "0", 0, 0, 2, 0, "A")}));
+  prompts.ExpectOpenFile(other);
+  commands->mnuRelocateCAD_Click();
+  ASSERT_EQ(Program().DrawingPath, other);
+  EXPECT_EQ(prompts.Pending(), 0);
+  EXPECT_EQ(prompts.Seen().size(), 2u);
+  EXPECT_EQ(Viewer().BackColor, (Rgb{0, 0, 0}));
+  EXPECT_EQ(Standalone().ViewerBackColor, 0x000000u);
+  EXPECT_EQ(Standalone().ViewerForeColor, 2);
+  EXPECT_TRUE(main->mnuBlack.Checked());
+  EXPECT_FALSE(main->mnuWhite.Checked());
+  EXPECT_TRUE(main->mnuFYellow.Checked());
 }
 
 // Apply in the options dialog: the colours stored, then read again, the
