@@ -33,6 +33,8 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/viewer/dgn_check.h"
+#include "platform/viewer/dxf_kinds.h"
 #include "platform/viewer/dxf_pairs.h"
 #include "platform/viewer/dxf_parts.h"
 #include "platform/viewer/dxf_scan.h"
@@ -251,6 +253,8 @@ std::optional<ReadError> ReadFile(const std::string& path, std::string& content)
   if (DwgVersionFirst(head) && head != "AC1015")
     return Fail(kErrBadFileFormat, "Only AutoCAD 2000 DWG drawings (AC1015) can be read; this file is " +
                                        std::string(head) + ": " + path);
+  if (IsDgnV8(content))
+    return Fail(kErrBadFileFormat, "Only DGN v7 drawings can be read; this file is a DGN v8 drawing: " + path);
   return std::nullopt;
 }
 
@@ -905,7 +909,7 @@ NameDecoder DxfNameDecoder(const std::string& encoding) {
 // plainly another format, before GDAL reads it: what it expands to, whether
 // it is whole, its encoding (set for the session and given back). A binary DXF is refused:
 // GDAL here reads none.
-std::optional<ReadError> LookThrough(const std::string& path, const std::string& content, const MemoryFile& file,
+std::optional<ReadError> LookThrough(const std::string& path, std::string& content, const MemoryFile& file,
                                      GdalSession& session, std::optional<DxfScan>& scan,
                                      std::string& encoding) {
   const std::string head = content.substr(0, 32);
@@ -913,6 +917,10 @@ std::optional<ReadError> LookThrough(const std::string& path, const std::string&
   static const std::string kBinaryDxf("AutoCAD Binary DXF", 18);
   if (head.rfind(kBinaryDxf, 0) == 0)
     return Fail(kErrBadFileFormat, "Binary DXF drawings cannot be read; save the drawing as a DXF text file: " + path);
+  // Tables become inserts of their drawn form before anything else is
+  // looked at: what they expand to is counted, and the file is cut into
+  // parts as GDAL will read it. (The probe's memory file is not read again.)
+  if (const auto tables = DxfTableEdits(content); !tables.empty()) content = EditedDxf(content, tables);
   scan = ScanDxf(content);
   // Checked before GDAL sees the file: GDAL's DXF reader does not come
   // back from some files that end early (a last line ended by CR alone).
@@ -944,6 +952,9 @@ std::optional<ReadError> ReadAndLookThrough(const std::string& path, std::string
     if (auto error = LookThrough(path, content, probe, session, scan, encoding)) return error;
   }
   if (scan && !scan->edits.empty()) content = EditedDxf(content, scan->edits);
+  if (!scan && DgnHeaderFirst(content))
+    if (const auto why = DgnNotWhole(content))
+      return Fail(kErrBadFileFormat, "The DGN drawing could not be read whole, since " + *why + ": " + path);
   return std::nullopt;
 }
 
@@ -1209,6 +1220,13 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
     if (session.messages.errorLines.empty()) notShaped = std::max(notShaped, 1L);
     d.notShaped = notShaped;
   }
+  // Entities of kinds GDAL does not read (images, 3D solids, ...) are
+  // told by kind.
+  if (dxfText)
+    for (const DxfKindCount& unread : DxfUnreadKinds(content)) {
+      d.CountLeftOut(unread.kind, unread.count);
+      d.notShaped += unread.count;
+    }
   d.blocksLeftOut = session.messages.blockRecursion;
   for (std::string& warning : session.messages.warnings) d.warnings.push_back(file.Told(std::move(warning), path));
   out = std::move(d);
