@@ -91,9 +91,11 @@ std::uint32_t ColourOfIndex(int index) {
 }
 
 int IndexOfColour(std::uint32_t rgb) {
+  // White is index 7 (drawn black on a light background), which readers
+  // give as white; the palette's white entry 255 comes after it.
+  if (rgb == 0xFFFFFF) return 7;
   for (int i = 0; i < 255; ++i)
     if (kPalette[i] == rgb) return i + 1;
-  if (rgb == 0xFFFFFF) return 7;  // white is index 7 on a dark background
   return 0;
 }
 

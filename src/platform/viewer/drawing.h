@@ -79,6 +79,9 @@ struct Drawing {
   // The entities' handles, one after another.
   std::string handles;
   Bounds extents;
+  // Left empty by the reader: GDAL's own messages name its source files and
+  // count entities it drew as left out, and what the user needs of a load
+  // is told by LoadNotice from the counts below.
   std::vector<std::string> warnings;
   // What the reader left out of the file: entities whose coordinates cannot
   // be shown (not numbers, or farther out than kFarthestCoordinate), and
@@ -130,7 +133,8 @@ Bounds TextBounds(const Drawing& drawing, const Entity& e);
 // The standard colour of a colour index (1-255) as 0xRRGGBB; 7 is black on
 // a light background and white on a dark one, here black.
 std::uint32_t ColourOfIndex(int index);
-// The colour index of an exact palette colour, 0 when none.
+// The colour index of an exact palette colour, 0 when none; white is 7, as
+// readers give index 7, never the palette's white entry 255.
 int IndexOfColour(std::uint32_t rgb);
 
 // The room a drawing read from a file of that many bytes usually takes: a

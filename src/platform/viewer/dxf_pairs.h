@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading an ASCII DXF file as group code and value pairs, one line each,
-// lines ended by LF, CR LF or CR alone (as GDAL reads them). Inside the
+// lines ended by LF, CR LF, LF CR or CR alone (as GDAL reads them). Inside the
 // drawing reader only.
 
 #include <charconv>
@@ -94,6 +94,29 @@ class DxfPairs {
     return content;
   }
 
+  // The length of the line end at `at` (a CR or LF): CR LF and LF CR are
+  // one line end, as GDAL reads them, any other CR or LF is one alone.
+  static int EndLength(const char* at, const char* end) {
+    if (at + 1 == end) return 1;
+    return (at[0] == '\r' && at[1] == '\n') || (at[0] == '\n' && at[1] == '\r') ? 2 : 1;
+  }
+
+  // The 1-based line of the byte at `offset`, its lines ended as Next reads
+  // them.
+  static long LineAt(std::string_view content, std::size_t offset) {
+    long line = 1;
+    const char* const end = content.data() + content.size();
+    for (const char* at = content.data(); at < content.data() + offset;) {
+      if (*at != '\r' && *at != '\n') {
+        ++at;
+        continue;
+      }
+      at += EndLength(at, end);
+      ++line;
+    }
+    return line;
+  }
+
   static std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -122,10 +145,7 @@ class DxfPairs {
     const char* const start = at_;
     const char* stop = LineEnd();
     line = std::string_view(start, static_cast<std::size_t>(stop - start));
-    if (stop != end_) {
-      const bool crlf = *stop == '\r' && stop + 1 != end_ && stop[1] == '\n';
-      stop += crlf ? 2 : 1;
-    }
+    if (stop != end_) stop += EndLength(stop, end_);
     at_ = stop;
     ++line_;
     return true;

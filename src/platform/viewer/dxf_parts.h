@@ -16,7 +16,8 @@
 
 namespace korvalo::viewer {
 
-// Each part holds at least this much of the file: a smaller file is read
+// Each part holds at least this much of the ENTITIES section: a drawing of
+// a smaller section is read
 // whole.
 inline constexpr std::size_t kLeastPartBytes = std::size_t{256} << 10;
 // Parts read at once, at most.

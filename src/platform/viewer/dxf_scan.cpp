@@ -1,6 +1,7 @@
 #include "platform/viewer/dxf_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -186,9 +187,9 @@ double InsertCount(std::string_view value, const char* base, std::vector<DxfLine
 void EndRunBefore(std::string_view codeLine, std::string_view whole, std::vector<DxfLineEdit>& edits) {
   const auto at = static_cast<std::size_t>(codeLine.data() - whole.data());
   const std::size_t end = at + codeLine.size();
-  std::string eol = "\n";
-  if (end < whole.size() && whole[end] == '\r')
-    eol = end + 1 < whole.size() && whole[end + 1] == '\n' ? "\r\n" : "\r";
+  const std::string eol =
+      end < whole.size() ? std::string(whole.substr(end, DxfPairs::EndLength(whole.data() + end, whole.data() + whole.size())))
+                         : "\n";
   edits.push_back({at, 0, "0" + eol + "SEQEND" + eol});
 }
 
@@ -353,6 +354,7 @@ DxfScan ScanDxf(std::string_view whole) {
   bool any = false;
   bool entitiesSection = false;  // an ENTITIES section was opened
   long endLine = 0;              // the line of the end mark
+  std::size_t readTo = whole.size();  // the end of what GDAL reads: past the end mark, when there is one
   bool endInSection = false;     // the end mark stands in a section not ended
   while (pairs.Next(code, value)) {
     any = true;
@@ -401,6 +403,7 @@ DxfScan ScanDxf(std::string_view whole) {
       if (DxfPairs::SameWord(word, "EOF")) {
         scan.whole = true;
         endLine = pairs.LinesRead();
+        readTo = static_cast<std::size_t>(value.data() + value.size() - base);
         endInSection = section != Section::None;
         break;
       }
@@ -479,8 +482,16 @@ DxfScan ScanDxf(std::string_view whole) {
   if (section == Section::Blocks || section == Section::Entities) finish();
   // Text when it reads as pairs from its start; a damaged code makes it
   // not whole, whatever was read after it.
-  scan.text = any && pairs.BadLine() != 1;
-  if (pairs.Bad()) {
+  // A NUL byte before the end mark ends GDAL's reading there, wherever it
+  // stands (in a value, after a record's type): the rest of the section
+  // would be lost. A file holding one in its first line is no DXF text.
+  const void* const nul = std::memchr(whole.data(), '\0', readTo);
+  const long nulLine = nul ? DxfPairs::LineAt(whole, static_cast<std::size_t>(static_cast<const char*>(nul) - base)) : 0;
+  scan.text = any && pairs.BadLine() != 1 && nulLine != 1;
+  if (nulLine > 0 && (!pairs.Bad() || nulLine < pairs.BadLine())) {
+    scan.whole = false;
+    scan.damagedLine = nulLine;
+  } else if (pairs.Bad()) {
     scan.whole = false;
     scan.damagedLine = pairs.BadLine();
   } else if (scan.whole && (!entitiesSection || endInSection)) {

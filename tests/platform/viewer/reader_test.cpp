@@ -201,8 +201,8 @@ TEST(Reader, DwgFixturesAsGdalReadsThem) {
   EXPECT_EQ(perLayer[1], 4);
   EXPECT_TRUE(arcMadeLinear);
   EXPECT_FALSE(anyText);
-  ASSERT_FALSE(example.warnings.empty());
-  EXPECT_NE(example.warnings[0].find("Unhandled feature"), std::string::npos);
+  // GDAL's own messages never reach the program.
+  EXPECT_TRUE(example.warnings.empty());
 }
 
 TEST(Reader, RefusesWhatIsNoDrawingWeReadAndKeepsTheDrawing) {
@@ -363,8 +363,7 @@ TEST(Reader, AnEntityGdalCannotShapeIsLeftOutButDamageRefuses) {
   ASSERT_FALSE(error) << error->description;
   ASSERT_EQ(d.entities.size(), 2u);
   EXPECT_EQ(d.HandleOf(d.entities[1]), "12");
-  ASSERT_FALSE(d.warnings.empty());
-  EXPECT_NE(d.warnings[0].find("left out"), std::string::npos) << d.warnings[0];
+  EXPECT_TRUE(d.warnings.empty());
   EXPECT_EQ(LoadNotice(d), "1 entity of this drawing could not be drawn and was left out.\nLeft out: 1 SPLINE.");
 
   struct Damage {
