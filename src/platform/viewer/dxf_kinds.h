@@ -1,14 +1,15 @@
 #pragma once
 
 // DXF entities by kind as GDAL's DXF reader takes them: which kinds it
-// reads, tables turned into the inserts of the blocks that hold their drawn
-// form, and the entities of every other kind counted, so that a drawing
-// shown without them says so. Standard C++ only.
+// reads (the look-through counts the others, DxfScan::unread, so that a
+// drawing shown without them says so), and tables turned into the inserts
+// of the blocks that hold their drawn form. Standard C++ only.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/viewer/drawing.h"
 #include "platform/viewer/dxf_scan.h"
 
 namespace korvalo::viewer {
@@ -30,15 +31,8 @@ bool GdalReadsDxfKind(std::string_view type);
 // line keeps its number. None when the content holds no table.
 std::vector<DxfLineEdit> DxfTableEdits(std::string_view content);
 
-// Entities of a kind GDAL does not read, in the ENTITIES section and in
-// the blocks inserted there (each counted as often as its block is
-// inserted, rows and columns too), by kind in capitals, in order of first
-// appearance. Viewports are not counted: they show the drawing, which is
-// drawn. A block inserting itself counts nothing (GDAL leaves it out).
-struct DxfKindCount {
-  std::string kind;
-  long count = 0;
-};
-std::vector<DxfKindCount> DxfUnreadKinds(std::string_view content);
+// Tells the drawing's entities of kinds GDAL does not read (the scan's
+// count) as left out, by kind: they could not be drawn.
+void LeaveOutUnreadKinds(const DxfScan& scan, Drawing& d);
 
 }  // namespace korvalo::viewer

@@ -137,11 +137,7 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
   }
   // Entities of kinds GDAL does not read (images, 3D solids, ...) are
   // told by kind.
-  if (dxfText)
-    for (const DxfKindCount& unread : DxfUnreadKinds(content)) {
-      d.CountLeftOut(unread.kind, unread.count);
-      d.notShaped += unread.count;
-    }
+  if (dxfText) LeaveOutUnreadKinds(*scan, d);
   d.blocksLeftOut = session.messages.blockRecursion;
   out = std::move(d);
   return std::nullopt;

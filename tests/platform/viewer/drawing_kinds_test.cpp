@@ -23,6 +23,7 @@
 #include "platform/viewer/dgn_check.h"
 #include "platform/viewer/drawing_files.h"
 #include "platform/viewer/dxf_kinds.h"
+#include "platform/viewer/dxf_scan.h"
 #include "platform/viewer/reader.h"
 #include "support/temp_folder.h"
 
@@ -114,11 +115,15 @@ TEST(DrawingKinds, UnreadEntitiesAreCountedAsTheDrawingShowsThem) {
       {"a block never inserted", WithBlock(image, Join({Line("1", "0", 0, 0, 1, 1)})), {}},
       {"a block inserting itself", WithBlock(Join({image, Insert("B", 1, 1)}), Insert("B", 0, 0)), {{"IMAGE", 1}}},
       {"viewports", WithBlock({}, Join({Record("VIEWPORT"), Record("OLE2FRAME")})), {{"OLE2FRAME", 1}}},
+      // The notice names kinds, never what a damaged file holds.
+      {"no kind's name", WithBlock({}, Join({Record(std::string(40, 'X')), Record("x y"), Record("ZZ_9")})),
+       {{"OTHER", 2}, {"ZZ_9", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::vector<std::pair<std::string, long>> counts;
-    for (const DxfKindCount& k : DxfUnreadKinds(c.content)) counts.emplace_back(k.kind, k.count);
+    for (const DxfScan::KindCount& k : ScanDxf(c.content).unread)
+      if (k.count > 0) counts.emplace_back(k.kind, static_cast<long>(k.count));
     EXPECT_EQ(counts, c.counts);
   }
 }
