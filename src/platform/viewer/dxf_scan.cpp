@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -347,6 +348,13 @@ class EntityCuts {
   std::vector<DxfScan::Place> places_;
 };
 
+// Whether a value names one of a DXF's sections.
+bool IsSectionName(std::string_view word) {
+  constexpr std::string_view kNames[] = {"HEADER",  "CLASSES", "TABLES",         "BLOCKS",
+                                         "ENTITIES", "OBJECTS", "THUMBNAILIMAGE", "ACDSDATA"};
+  return std::any_of(std::begin(kNames), std::end(kNames), [&](std::string_view n) { return DxfPairs::SameWord(word, n); });
+}
+
 }  // namespace
 
 DxfScan ScanDxf(std::string_view whole) {
@@ -375,6 +383,10 @@ DxfScan ScanDxf(std::string_view whole) {
     ShapeFitSpline(record, base, scan.edits);
     record.Reset();
   };
+  // The first line where the file is not what a DXF holds there: a section
+  // without its name, a section's name without its SECTION before it.
+  long damage = 0;
+  bool afterSection = false;  // the pair before was a SECTION
   bool any = false;
   bool entitiesSection = false;  // an ENTITIES section was opened
   long endLine = 0;              // the line of the end mark
@@ -386,6 +398,13 @@ DxfScan ScanDxf(std::string_view whole) {
     const std::string_view word = DxfPairs::Trim(value);
     if (sectionName) {
       sectionName = false;
+      // A section is named by the pair after its SECTION record.
+      if (code != 2) {
+        if (damage == 0) damage = pairs.LinesRead() - 1;
+        section = Section::Other;
+        if (code == 0 && DxfPairs::SameWord(word, "EOF")) break;
+        continue;
+      }
       section = DxfPairs::SameWord(word, "HEADER")     ? Section::Header
                 : DxfPairs::SameWord(word, "BLOCKS")   ? Section::Blocks
                 : DxfPairs::SameWord(word, "ENTITIES") ? Section::Entities
@@ -394,6 +413,11 @@ DxfScan ScanDxf(std::string_view whole) {
       if (section == Section::Entities) cuts.SectionOpened();
       continue;
     }
+    // A section's name outside every section, after no SECTION (of any
+    // code: GDAL follows one written with another code), lost its SECTION.
+    if (section == Section::None && damage == 0 && code == 2 && !afterSection && IsSectionName(word))
+      damage = pairs.LinesRead() - 1;
+    afterSection = DxfPairs::SameWord(word, "SECTION");
     if ((section == Section::Blocks || section == Section::Entities) && IsCoordinate(code) && !IsNumber(value))
       scan.edits.push_back({static_cast<std::size_t>(value.data() - base), value.size(), "nan"});
     if (code == 0) {
@@ -515,12 +539,12 @@ DxfScan ScanDxf(std::string_view whole) {
   const void* const nul = std::memchr(whole.data(), '\0', readTo);
   const long nulLine = nul ? DxfPairs::LineAt(whole, static_cast<std::size_t>(static_cast<const char*>(nul) - base)) : 0;
   scan.text = any && pairs.BadLine() != 1 && nulLine != 1;
-  if (nulLine > 0 && (!pairs.Bad() || nulLine < pairs.BadLine())) {
+  // The first damage tells where the file is damaged.
+  for (const long line : {nulLine, pairs.Bad() ? pairs.BadLine() : 0L})
+    if (line > 0 && (damage == 0 || line < damage)) damage = line;
+  if (damage > 0) {
     scan.whole = false;
-    scan.damagedLine = nulLine;
-  } else if (pairs.Bad()) {
-    scan.whole = false;
-    scan.damagedLine = pairs.BadLine();
+    scan.damagedLine = damage;
   } else if (scan.whole && (!entitiesSection || endInSection)) {
     // A drawing holds an ENTITIES section, and every section ends before
     // the end mark: without one GDAL reads on past the end mark looking for

@@ -90,6 +90,15 @@ void KeepRoom(Drawing& drawing, Drawing& room) {
   if (bytes <= kKeptRoomBytes) TakeRoom(drawing, room);
 }
 
+// Memory the reads have freed goes back to the system when there is more
+// of it than the reader keeps for its next read (kReaderKeptFreeBytes): a
+// drawing of a million layers frees far more, in small pieces spread over
+// the heap, which the C library's own trimming at the heap's top leaves in
+// use by the idle reader.
+void GiveBackFreedPastKept() {
+  if (::mallinfo2().fordblks > static_cast<std::size_t>(kReaderKeptFreeBytes)) ::malloc_trim(0);
+}
+
 // Refuses the drawing when its layer table holds more than `most` layers,
 // read from the file's start only as far as the count needs (a file of a
 // million layers is refused after a few megabytes). Anything but a file
@@ -149,7 +158,10 @@ bool Serve(Results& results, Drawing& room, Drawing& last) {
   const std::string text(request.data(), static_cast<std::size_t>(got));
   // The program has copied what it needed of the last drawing: nothing to
   // answer.
-  if (text == kResultTakenMode) return true;
+  if (text == kResultTakenMode) {
+    GiveBackFreedPastKept();
+    return true;
+  }
   const std::size_t split = text.find('\n');
   if (split == std::string::npos) return false;
   const std::string mode = text.substr(0, split), path = text.substr(split + 1);
@@ -185,6 +197,7 @@ bool Serve(Results& results, Drawing& room, Drawing& last) {
   // only the room is kept.
   if (apart && d) last = std::move(drawing);
   else KeepRoom(drawing, room);
+  GiveBackFreedPastKept();
   return true;
 }
 

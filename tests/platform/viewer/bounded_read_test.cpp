@@ -364,6 +364,39 @@ TEST(BoundedRead, ARefusedDrawingLeavesNoMemoryBehind) {
   EXPECT_EQ(::kill(before[0].pid, 0), -1);
 }
 
+// A drawing read leaves the reader no more memory than it keeps for its
+// next read: a million layers free most of a gigabyte in small pieces,
+// which go back to the system once the program has taken the drawing.
+TEST(BoundedRead, ADrawingReadLeavesNoMoreThanTheReaderKeeps) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator keeps freed memory of its own";
+#endif
+  constexpr int kLayers = 1'000'000;
+  std::string content = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" + std::to_string(kLayers) + "\n";
+  for (int i = 0; i < kLayers; ++i)
+    content += "0\nLAYER\n2\nL" + std::to_string(i) + "\n70\n0\n62\n" + std::to_string(1 + i % 255) + "\n";
+  content += "0\nENDTAB\n0\nENDSEC\n" + DxfText(Section("ENTITIES", Line("A", "L7", 0, 0, 1, 1))) + Eof();
+  TempFolder dir;
+  WriteFile(dir.File("layers.dxf"), content);
+  content = {};
+  Drawing d;
+  ASSERT_FALSE(ReadDrawing(dir.File("layers.dxf"), d));
+  ASSERT_EQ(d.layers.size(), static_cast<std::size_t>(kLayers));
+  // What the reader keeps: the room of the last arrays (none to speak of
+  // here), its freed memory up to its bound, and its program and GDAL.
+  const long kept = kReaderKeptFreeBytes + (96L << 20);
+  long resident = 0;
+  for (int tries = 0; tries < 200; ++tries) {
+    const std::vector<RunningReader> readers = RunningReaders();
+    ASSERT_EQ(readers.size(), 1u);
+    resident = readers[0].residentBytes;
+    if (resident < kept) break;
+    ::poll(nullptr, 0, 50);
+  }
+  EXPECT_LT(resident, kept);
+}
+
 // A large file is given more time than a small one, a small one seconds.
 TEST(BoundedRead, TheTimeGrowsWithTheFile) {
   EXPECT_LE(ReadSeconds(668), 5.0);

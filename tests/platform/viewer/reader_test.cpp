@@ -683,6 +683,14 @@ TEST(Reader, DwgLayersTakeTheColourOfTheirEntities) {
   EXPECT_EQ(d.layers[0].colour, 2);  // yellow
   EXPECT_EQ(d.layers[1].colour, 4);  // cyan
   for (const Entity& e : d.entities) EXPECT_EQ(e.colour, kColourByLayer);
+  // Colour 7 comes from GDAL as white: the layer is 7, not the palette's
+  // white entry 255 (a green icon in the layer menus).
+  for (const char* file : {"line_r2000.dwg", "text_r2000.dwg"}) {
+    Drawing one;
+    ASSERT_FALSE(ReadDrawing(Fixture(file), one)) << file;
+    ASSERT_EQ(one.layers.size(), 1u) << file;
+    EXPECT_EQ(one.layers[0].colour, 7) << file;
+  }
 }
 
 }  // namespace
