@@ -16,6 +16,11 @@ std::optional<std::string> DgnNotWhole(std::string_view content) {
     if (next > content.size()) return std::string("an element runs past the end of the file");
     at = next;
   }
+  // A cell library (its first element's header 08 05 17 00) is whole with
+  // its last element whole: it is no design file, and may end without the
+  // mark.
+  const bool cellLibrary = content.size() >= 4 && byte(0) == 0x08 && byte(1) == 0x05 && byte(2) == 0x17 && byte(3) == 0x00;
+  if (cellLibrary && at == content.size()) return std::nullopt;
   return std::string("it ends before its end mark");
 }
 

@@ -16,7 +16,8 @@ namespace korvalo::viewer {
 // that follow it, up to the end-of-design mark (the two bytes FF FF); what
 // comes after the mark is not read. GDAL stops without a word at an element
 // running past the file's end, and at the file's end without the mark, so
-// that a drawing cut off would show as the part before the cut.
+// that a drawing cut off would show as the part before the cut. A cell
+// library, no design file, may end without the mark after a whole element.
 std::optional<std::string> DgnNotWhole(std::string_view content);
 
 // Whether the content is a DGN v8 drawing: a compound file (the

@@ -304,6 +304,12 @@ TEST(DrawingKinds, EveryCutOfADgnBeforeItsEndMarkIsTold) {
   }
   for (const std::string& whole : {dgn, dgn + std::string(512, '\0'), dgn.substr(0, elements.endMark + 2)})
     EXPECT_FALSE(DgnNotWhole(whole));
+  // A cell library of two elements (23 words, then 2) without the mark is
+  // whole; cut in its second element it is not.
+  const std::string cells = std::string("\x08\x05\x17\x00", 4) + std::string(46, '\x01') +
+                            std::string("\x01\x02\x02\x00", 4) + std::string(4, '\x01');
+  EXPECT_FALSE(DgnNotWhole(cells));
+  EXPECT_EQ(DgnNotWhole(cells.substr(0, cells.size() - 1)), "an element runs past the end of the file");
 }
 
 // The refusals of the file at path read as a drawing and for its layers;
