@@ -4,8 +4,9 @@
 // reader either refuses the file with a number and a reason, or gives a
 // drawing every part of which holds together: layers and texts where the
 // entities point, valid UTF-8, only coordinates that can be shown, and no
-// more than the budget. The grid index over it answers. The look through
-// the DXF that comes first is checked on the same bytes.
+// more than the budget; a DXF is shown only when it is whole. The grid
+// index over it answers. The look through the DXF that comes first is
+// checked on the same bytes.
 #include <unistd.h>
 
 #include <cmath>
@@ -107,6 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(d.layers.size() == 1 && d.layers[0].name == "kept", "a refused file leaves the drawing held");
     return 0;
   }
+  // A DXF is shown only when the look-through found it whole: one cut off,
+  // damaged or holding a NUL byte before its end mark (where GDAL's reading
+  // stops) is refused, never shown in part.
+  if (d.format == DrawingFormat::Dxf && scan.text) Check(scan.whole, "a DXF shown is whole");
   CheckDrawing(d);
   return 0;
 }

@@ -557,7 +557,9 @@ DxfScan ScanDxf(std::string_view whole) {
   // every reader: GDAL's reader, which reads on past the end mark of some
   // damaged files, does not come back from the end of a file after a lone
   // CR, and fails at once after CR LF.
-  if (!whole.empty() && whole.back() == '\r') scan.edits.push_back({whole.size(), 0, "\n"});
+  // (LF CR is one line end, as GDAL reads it.)
+  const bool loneCr = !whole.empty() && whole.back() == '\r' && (whole.size() < 2 || whole[whole.size() - 2] != '\n');
+  if (loneCr) scan.edits.push_back({whole.size(), 0, "\n"});
   if (scan.whole) scan.entityCuts = cuts.Take();
   const Totals totals = Expansion(blocks).Of(top);
   scan.entities = totals.entities;
