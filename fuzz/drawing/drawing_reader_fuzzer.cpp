@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/viewer/dgn_check.h"
 #include "platform/viewer/dxf_scan.h"
 #include "platform/viewer/grid_index.h"
 #include "platform/viewer/layer_table.h"
@@ -112,6 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // damaged or holding a NUL byte before its end mark (where GDAL's reading
   // stops) is refused, never shown in part.
   if (d.format == DrawingFormat::Dxf && scan.text) Check(scan.whole, "a DXF shown is whole");
+  // A DGN is shown only when its elements reach its end mark whole.
+  if (d.format == DrawingFormat::Dgn) Check(!DgnNotWhole(content), "a DGN shown is whole");
   CheckDrawing(d);
   return 0;
 }

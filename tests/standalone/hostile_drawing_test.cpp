@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../platform/viewer/dgn_file.h"
 #include "platform/viewer/drawing.h"
 #include "standalone/frm_main_commands.h"
 #include "viewer_fixture.h"
@@ -234,6 +235,60 @@ TEST_F(HostileDrawingTest, EntitiesThatCannotBeShownAreLeftOutAndTold) {
   EXPECT_EQ(editor->txtParcel.Text(), "LOT 5");
   Press(1.0, 21.0);
   EXPECT_EQ(editor->txtBearingLine(0).Text(), "N45\u00B030'15\"E");
+}
+
+// Entities of kinds the reading library passes over (an image, a 3D solid,
+// a region, a body, an OLE frame) are named in the notice; the drawing's
+// texts show and pick.
+TEST_F(HostileDrawingTest, UnreadKindsAreNamedInTheNotice) {
+  Pairs entities;
+  for (const char* kind : {"IMAGE", "3DSOLID", "REGION", "BODY", "OLE2FRAME", "3DSOLID"}) {
+    entities = Join({entities, {{0, kind}, {100, "AcDbEntity"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}});
+  }
+  const std::string path = Dxf("kinds.dxf", LayerTable({{"0", 7, 0}}),
+                               Join({entities, Text("T1", "0", 0, 0, 2, 0, "LOT 5")}));
+  prompts.ExpectMsgBox(
+      "6 entities of this drawing could not be drawn and were left out.\n"
+      "Left out: 1 IMAGE, 2 3DSOLID, 1 REGION, 1 BODY, 1 OLE2FRAME.",
+      vbOKOnly + vbExclamation);
+  ASSERT_EQ(Load(path), 0);
+  EXPECT_EQ(prompts.Pending(), 0);
+  Fresh();
+  editor->txtParcel.SetFocus();
+  Press(1.0, 1.0);
+  EXPECT_EQ(editor->txtParcel.Text(), "LOT 5");
+}
+
+// A DGN cut off, or one of version 8, is refused with its cause, never
+// shown as an empty or partial drawing.
+TEST_F(HostileDrawingTest, CutAndVersion8DgnDrawingsAreRefused) {
+  const std::string plat = folder.File("plat.dgn");
+  viewer::testing::MakeDgn(plat);
+  const std::string whole = viewer::testing::Slurp(plat);
+  struct Case {
+    const char* label;
+    std::string content;
+    const char* says;
+  };
+  const Case cases[] = {
+      // Within the design file's first element, and right after it.
+      {"cut at 1024 bytes", whole.substr(0, 1024),
+       "The DGN drawing could not be read whole, since an element runs past the end of the file"},
+      {"cut at 1536 bytes", whole.substr(0, 1536),
+       "The DGN drawing could not be read whole, since it ends before its end mark"},
+      {"version 8", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(1016, '\0') +
+                        std::string("D\0g\0n\0~\0H\0\0\0", 12) + std::string(500, '\0'),
+       "Only DGN v7 drawings can be read; this file is a DGN v8 drawing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = folder.File("cut.dgn");
+    WriteFile(path, c.content);
+    prompts.ExpectMsgBox(std::string(kOpenDrawingError) + "\n\n" + c.says + ": " + path, vbOKOnly);
+    EXPECT_EQ(Load(path), 1);
+    EXPECT_EQ(prompts.Pending(), 0);
+    EXPECT_FALSE(View().Dbcocx1.Visible());
+  }
 }
 
 }  // namespace

@@ -175,6 +175,32 @@ TEST_F(PickTest, PicksFillTheParcelAndMarkTheirTexts) {
   EXPECT_TRUE(link->PickedEntityIds[0].empty());
 }
 
+// A plat's line table (a table entity whose drawn form is a block) is
+// drawn and its texts are picked as any others: a line course from its row,
+// and no notice of anything left out.
+TEST_F(PlaceTokenTest, ATablesTextsArePicked) {
+  const std::string path = folder.File("plat_line_table.dxf");
+  viewer::testing::WriteFile(path, viewer::testing::Slurp(viewer::testing::Fixture("plat_line_table.dxf")));
+  ASSERT_EQ(Load(path), 0);
+  EXPECT_EQ(View().Dbcocx1.ViewerLoadNotice(), "");
+  Fresh();
+  editor->txtBearingLine(0).SetFocus();
+  // The row "L1 | N 45%%d30'15" E | 100.00" stands 10 below the table's top
+  // left corner at (1000, 2000); its cells' texts are centred in them.
+  View().Dbcocx1.OnViewerMouseDown(vbLeftButton, 1025, 1990);
+  View().Dbcocx1.OnViewerMouseDown(vbLeftButton, 1047.5, 1990);
+  EXPECT_EQ(editor->txtBearingLine(0).Text(), "N45" + kDeg + "30'15\"E");
+  EXPECT_EQ(editor->txtDistanceLine(0).Text(), "100.00");
+  // Each text is marked, not the table's first: the texts of one table
+  // (as those of one block insert) share the table's handle.
+  ASSERT_EQ(link->PickedEntityIds[0].size(), 2u);
+  EXPECT_NE(link->PickedEntityIds[0][0], link->PickedEntityIds[0][1]);
+  for (const std::string& id : link->PickedEntityIds[0]) {
+    View().Dbcocx1.ViewerFindEntityAt(id == link->PickedEntityIds[0][0] ? 1025 : 1047.5, 1990, 0);
+    EXPECT_EQ(View().Dbcocx1.ViewerEntityId(), id);
+  }
+}
+
 // A label whose font was changed, as drawing programs write it: the font
 // code gives no value, at a direction box or at a distance box.
 TEST_F(PickTest, AFontCodedLabelFillsItsCourse) {

@@ -89,7 +89,8 @@ struct Drawing {
   // deeper than GDAL expands.
   long leftOut = 0;
   bool blocksLeftOut = false;
-  // Entities the reader could not shape (GDAL failed on them) and left out.
+  // Entities the reader could not draw and left out: GDAL failed on them,
+  // or they are of a kind GDAL does not read (images, 3D solids, ...).
   long notShaped = 0;
   // Every entity left out (leftOut and notShaped), by kind: the kind as the
   // file names it ("SPLINE", "LINE") and how many, in order of first

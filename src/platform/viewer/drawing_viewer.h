@@ -185,7 +185,8 @@ class DrawingViewer : public forms::HostedControl, public DrawingViewerEvents {
   long ViewerEntityFound() const { return found_ ? 1 : 0; }
   // The index after the one found: searching on from it ends.
   long ViewerNextIndex() const { return nextIndex_; }
-  // The DXF handle of the current entity, else "#" and its index.
+  // The DXF handle of the current entity when no other entity has it, else
+  // "#" and its index.
   std::string ViewerEntityId() const;
   // Draws the entity in the stand-out colour (kHighlightStandOut) or a colour
   // index until ViewerSetColorAll or a load.

@@ -116,8 +116,14 @@ std::string DrawingViewer::ViewerEntityId() const {
   const Drawing& d = state_->drawing();
   const auto layers = static_cast<long>(d.layers.size());
   if (current_ >= layers) {
-    const Entity& e = d.entities[static_cast<std::size_t>(current_ - layers)];
-    if (e.handleSize > 0) return std::string(d.HandleOf(e));
+    const auto index = static_cast<std::size_t>(current_ - layers);
+    const std::string_view handle = d.HandleOf(d.entities[index]);
+    // A handle that several entities carry (every entity a block insert or
+    // a table draws has the insert's) names none of them: the index does.
+    bool shared = false;
+    for (std::size_t i = 0; i < d.entities.size() && !shared && !handle.empty(); ++i)
+      shared = i != index && d.entities[i].handleSize == handle.size() && d.HandleOf(d.entities[i]) == handle;
+    if (!handle.empty() && !shared) return std::string(handle);
   }
   return "#" + std::to_string(current_);
 }

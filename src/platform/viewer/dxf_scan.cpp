@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/viewer/dxf_kinds.h"
 #include "platform/viewer/dxf_pairs.h"
 
 namespace korvalo::viewer {
@@ -38,6 +39,7 @@ struct Content {
   double entities = 0;
   double points = 0;
   std::vector<Insert> inserts;
+  std::map<std::size_t, double> unread;  // entities of a kind GDAL does not read, by kind (DxfScan::unread)
 };
 
 // The kinds of record the count tells apart.
@@ -194,6 +196,26 @@ void EndRunBefore(std::string_view codeLine, std::string_view whole, std::vector
   edits.push_back({at, 0, "0" + eol + "SEQEND" + eol});
 }
 
+// Counts an entity of a kind GDAL does not read in the content it belongs
+// to; `kinds` holds every such kind in order of first appearance.
+// A kind no program writes (too long, or of other characters than
+// capitals, digits and underscores), and any past the first hundred, is
+// counted as OTHER: the notice names kinds, not what a damaged file holds.
+void CountUnread(std::string_view type, std::vector<DxfScan::KindCount>& kinds, Content& to) {
+  constexpr std::size_t kLongestKind = 32, kMostKinds = 100;
+  std::string kind(type.substr(0, kLongestKind + 1));
+  for (char& c : kind) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  const bool named = kind.size() <= kLongestKind && std::all_of(kind.begin(), kind.end(), [](char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+                     });
+  if (!named) kind = "OTHER";
+  std::size_t i = 0;
+  while (i < kinds.size() && kinds[i].kind != kind) ++i;
+  if (i == kinds.size() && kinds.size() >= kMostKinds) return CountUnread("OTHER", kinds, to);
+  if (i == kinds.size()) kinds.push_back({std::move(kind), 0});
+  to.unread[i] = Capped(to.unread[i] + 1);
+}
+
 // Adds a finished record to the content it belongs to.
 void AddRecord(const Record& r, Content& to) {
   if (r.kind == RecordKind::None || r.kind == RecordKind::Seqend) return;
@@ -217,6 +239,7 @@ void AddRecord(const Record& r, Content& to) {
 
 struct Totals {
   double entities = 0, points = 0;
+  std::map<std::size_t, double> unread;
 };
 
 // Every block's content with its inserts expanded, depth first without
@@ -228,7 +251,7 @@ class Expansion {
   explicit Expansion(const std::map<std::string, Content, std::less<>>& blocks) : blocks_(blocks) {}
 
   Totals Of(const Content& top) {
-    Totals sum{top.entities, top.points};
+    Totals sum{top.entities, top.points, top.unread};
     for (const Insert& insert : top.inserts) Add(sum, insert, Expanded(insert.block));
     return sum;
   }
@@ -245,6 +268,7 @@ class Expansion {
   static void Add(Totals& sum, const Insert& insert, const Totals& block) {
     sum.entities = Capped(sum.entities + Capped(insert.copies * block.entities));
     sum.points = Capped(sum.points + Capped(insert.copies * block.points));
+    for (const auto& [kind, count] : block.unread) sum.unread[kind] = Capped(sum.unread[kind] + Capped(insert.copies * count));
   }
 
   Totals Expanded(const std::string& name) {
@@ -286,7 +310,7 @@ class Expansion {
 
   void Open(std::vector<Frame>& stack, const std::string& name, const Content& content) {
     state_[name] = State::Open;
-    stack.push_back({&name, &content, 0, {content.entities, content.points}});
+    stack.push_back({&name, &content, 0, {content.entities, content.points, content.unread}});
   }
 
   const std::map<std::string, Content, std::less<>>& blocks_;
@@ -455,6 +479,9 @@ DxfScan ScanDxf(std::string_view whole) {
         }
       }
       if (entities) record.kind = kind;
+      if (Content* to = section == Section::Entities ? &top : block;
+          to && kind == RecordKind::Other && !GdalReadsDxfKind(word) && !DxfPairs::SameWord(word, "VIEWPORT"))
+        CountUnread(word, scan.unread, *to);
       continue;
     }
     switch (section) {
@@ -537,6 +564,10 @@ DxfScan ScanDxf(std::string_view whole) {
   const Totals totals = Expansion(blocks).Of(top);
   scan.entities = totals.entities;
   scan.points = totals.points;
+  for (std::size_t kind = 0; kind < scan.unread.size(); ++kind) {
+    const auto it = totals.unread.find(kind);
+    scan.unread[kind].count = it == totals.unread.end() ? 0 : it->second;
+  }
   return scan;
 }
 

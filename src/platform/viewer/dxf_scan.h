@@ -75,6 +75,16 @@ struct DxfScan {
   // code line of the section's end mark ("0" "ENDSEC"). Empty unless the
   // file is whole with exactly one ENTITIES section holding records.
   std::vector<Place> entityCuts;
+  // Entities of kinds GDAL does not read (GdalReadsDxfKind: images, 3D
+  // solids, OLE frames, ...) once every block insert is expanded, by kind in
+  // capitals, in order of first appearance in the file; kinds whose every
+  // entity lies in blocks never inserted count 0. Viewports are not
+  // counted: they show the drawing, which is drawn.
+  struct KindCount {
+    std::string kind;
+    double count = 0;
+  };
+  std::vector<KindCount> unread;
 };
 
 // Counts stop growing here: far beyond any drawing that can be shown.

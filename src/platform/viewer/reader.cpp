@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/viewer/dgn_check.h"
+#include "platform/viewer/dxf_kinds.h"
 #include "platform/viewer/dxf_scan.h"
 #include "platform/viewer/layer_table.h"
 #include "platform/viewer/reader_builder.h"
@@ -34,7 +36,7 @@ namespace {
 // plainly another format, before GDAL reads it: what it expands to, whether
 // it is whole, its encoding (set for the session and given back). A binary DXF is refused:
 // GDAL here reads none.
-std::optional<ReadError> LookThrough(const std::string& path, const std::string& content, const MemoryFile& file,
+std::optional<ReadError> LookThrough(const std::string& path, std::string& content, const MemoryFile& file,
                                      GdalSession& session, std::optional<DxfScan>& scan,
                                      std::string& encoding) {
   const std::string head = content.substr(0, 32);
@@ -42,6 +44,10 @@ std::optional<ReadError> LookThrough(const std::string& path, const std::string&
   static const std::string kBinaryDxf("AutoCAD Binary DXF", 18);
   if (head.rfind(kBinaryDxf, 0) == 0)
     return Fail(kErrBadFileFormat, "Binary DXF drawings cannot be read; save the drawing as a DXF text file: " + path);
+  // Tables become inserts of their drawn form before anything else is
+  // looked at: what they expand to is counted, and the file is cut into
+  // parts as GDAL will read it. (The probe's memory file is not read again.)
+  if (const auto tables = DxfTableEdits(content); !tables.empty()) content = EditedDxf(content, tables);
   scan = ScanDxf(content);
   // Checked before GDAL sees the file: GDAL's DXF reader does not come
   // back from some files that end early (a last line ended by CR alone).
@@ -58,11 +64,16 @@ std::optional<ReadError> LookThrough(const std::string& path, const std::string&
 std::optional<ReadError> ReadAndLookThrough(const std::string& path, std::string& content, GdalSession& session,
                                             std::optional<DxfScan>& scan, std::string& encoding) {
   if (auto error = ReadFile(path, content)) return error;
+  if (IsDgnV8(content))
+    return Fail(kErrBadFileFormat, "Only DGN v7 drawings can be read; this file is a DGN v8 drawing: " + path);
   {
     const MemoryFile probe(path, content);
     if (auto error = LookThrough(path, content, probe, session, scan, encoding)) return error;
   }
   if (scan && !scan->edits.empty()) content = EditedDxf(content, scan->edits);
+  if (StartsAs(content, scan) == DrawingFormat::Dgn)
+    if (const auto why = DgnNotWhole(content))
+      return Fail(kErrBadFileFormat, "The DGN drawing could not be read whole, since " + *why + ": " + path);
   return std::nullopt;
 }
 
@@ -124,6 +135,9 @@ std::optional<ReadError> ReadDrawing(const std::string& path, Drawing& out) {
     if (!dxfText) return Damaged(d.format, session.messages.error, true, path);
     CountNotShaped(path, content, session.messages, d);
   }
+  // Entities of kinds GDAL does not read (images, 3D solids, ...) are
+  // told by kind.
+  if (dxfText) LeaveOutUnreadKinds(*scan, d);
   d.blocksLeftOut = session.messages.blockRecursion;
   out = std::move(d);
   return std::nullopt;

@@ -345,5 +345,20 @@ TEST_F(ConnectDrawTest, APickReadsTypographicMarksAndCurveLabels) {
                                                "153.55'"}));
 }
 
+// A plat's line table (a table entity whose drawn form is a block) is
+// drawn, and its texts are picked as any others: a row's bearing and
+// length, centred in their cells 10 below the table's corner (1000, 2000).
+TEST_F(ConnectDrawTest, ATablesTextsArePicked) {
+  DrawAutomation automation(options);
+  cadlink::CadLink link(automation, cadlink::PolicyFor(Edition::A2004), host);
+  Program().DrawingPath = viewer::testing::Fixture("plat_line_table.dxf");
+  ASSERT_EQ(link.ConnectCAD(), cadlink::kLinked);
+  Remember(automation);
+  Input(automation, {Click(1025, 1990), Click(1047.5, 1990), Press("Enter")});
+  const auto tokens = link.PickTextsInCad();
+  ASSERT_TRUE(tokens);
+  EXPECT_EQ(*tokens, (std::vector<std::string>{"N45%%d30'15\"E", "100.00"}));
+}
+
 }  // namespace
 }  // namespace korvalo::cad::test

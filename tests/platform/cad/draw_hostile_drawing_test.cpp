@@ -16,10 +16,13 @@ struct Hostile {
   int number;
 };
 // A block bomb whose first line reads like a DWG version, a bomb reached
-// through an INSERT's second block name, and a damaged file GDAL's DXF
-// driver never comes back from.
-constexpr Hostile kHostile[] = {
-    {"ac_first_line_bomb.dxf", 7}, {"two_block_names_bomb.dxf", 7}, {"gdal_spin.dxf", 321}};
+// through an INSERT's second block name, a damaged file GDAL's DXF driver
+// never comes back from, and a DGN cut off after its first element, which
+// GDAL opens as an empty drawing.
+constexpr Hostile kHostile[] = {{"ac_first_line_bomb.dxf", 7},
+                                {"two_block_names_bomb.dxf", 7},
+                                {"gdal_spin.dxf", 321},
+                                {"dgn_cut_after_header.dgn", 321}};
 
 std::string HostileFixture(const char* file) { return test_data::FixturePath(std::string("drawings/") + file); }
 

@@ -238,7 +238,8 @@ TEST(WholeDrawing, DamagedDrawingsAreToldInPlainWords) {
   const Case cases[] = {
       {"dgn_vertex_count_damaged.dgn", "The DGN drawing is damaged and could not be read whole"},
       {"dgn_link_damaged.dgn", "The DGN drawing is damaged and could not be read whole"},
-      {"dgn_header_cut.dgn", "The DGN drawing is damaged and cannot be read"},
+      {"dgn_header_cut.dgn", "The DGN drawing could not be read whole, since an element runs past the end of the file"},
+      {"dgn_cut_after_header.dgn", "The DGN drawing could not be read whole, since it ends before its end mark"},
       {"header_only_cr_end.dxf", "The drawing could not be read whole (damaged at line 8)"},
       {"entities_not_ended_cr_end.dxf", "The drawing could not be read whole (damaged at line 28)"},
       {"blocks_not_ended_cr_end.dxf", "The drawing could not be read whole (damaged at line 26)"},
