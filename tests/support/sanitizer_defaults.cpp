@@ -3,6 +3,7 @@
 
 #include "support/test_defaults.h"
 #include "support/fixtures.h"
+#include "support/private_runtime.h"
 
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ void SetTestDefaults() {
   // tests/fixtures; a KORVALO_FIXTURES set by the caller wins, and child
   // processes that a test starts inherit the folder.
   setenv("KORVALO_FIXTURES", KORVALO_FIXTURES_DIR, 0);
+  UsePrivateRuntimeFolder();
 }
 
 }  // namespace korvalo::testing

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/private_runtime.h"
 #include "support/x_session.h"
 #include "wm_x11.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
   ::testing::InitGoogleTest(&argc, argv);
   if (listing) return RUN_ALL_TESTS();
+  korvalo::testing::UsePrivateRuntimeFolder();
 
   const std::string xvfb = FindProgram("Xvfb");
   const std::string openbox = FindProgram("openbox");
