@@ -71,6 +71,7 @@ TEST_F(ArrangeUnderWindowManagerTest, NativeViewLeavesTheToolbarFree) {
     wmtest::Settle();
     main->ArrangeNativeView();
     wmtest::Settle(std::chrono::milliseconds(600));
+    EXPECT_TRUE(wmtest::WaitFor([&] { return wmtest::FrameRect(*editor).y == editor->Top() / kTwipsPerPixel; }));
     const Rect frame = wmtest::FrameRect(*editor);
     const int toolbar = ToolbarBottom();
     ASSERT_GT(toolbar, 0);
@@ -99,12 +100,17 @@ TEST_F(ArrangeUnderWindowManagerTest, ArrangementsFollowTheFrameMaximisedAgain) 
   wmtest::AskMaximise(*main, true);
   ASSERT_TRUE(wmtest::WaitFor([&] { return main->WindowState() == vbMaximized && wmtest::ShownMaximised(*main); }));
   wmtest::Settle(std::chrono::milliseconds(600));
+  EXPECT_TRUE(wmtest::WaitFor([&] {
+    const Rect f = wmtest::FrameRect(*main);
+    return main->Left() == f.x * kTwipsPerPixel && main->Top() == f.y * kTwipsPerPixel;
+  }));
   const Rect frame = wmtest::FrameRect(*main);
   EXPECT_EQ(main->Left(), frame.x * kTwipsPerPixel);
   EXPECT_EQ(main->Top(), frame.y * kTwipsPerPixel);
 
   main->ArrangeNativeView();
   wmtest::Settle(std::chrono::milliseconds(600));
+  EXPECT_TRUE(wmtest::WaitFor([&] { return wmtest::FrameRect(*editor).y == frame.y + 1400 / kTwipsPerPixel; }));
   Rect e = wmtest::FrameRect(*editor);
   EXPECT_GE(e.y, ToolbarBottom()) << wmtest::ToString(e);
   EXPECT_EQ(e.y, frame.y + 1400 / kTwipsPerPixel) << wmtest::ToString(e);
@@ -112,10 +118,14 @@ TEST_F(ArrangeUnderWindowManagerTest, ArrangementsFollowTheFrameMaximisedAgain) 
 
   main->ArrangeSplitView();
   wmtest::Settle(std::chrono::milliseconds(600));
-  e = wmtest::FrameRect(*editor);
   // Beside the drawing window, not over its tabs and toolbar.
   const QWidget* tabs = main->frmView.SSTab1.Widget();
   ASSERT_NE(tabs, nullptr);
+  EXPECT_TRUE(wmtest::WaitFor([&] {
+    const Rect r = wmtest::FrameRect(*editor);
+    return r.x + r.width <= tabs->mapToGlobal(QPoint(0, 0)).x();
+  }));
+  e = wmtest::FrameRect(*editor);
   EXPECT_LE(e.x + e.width, tabs->mapToGlobal(QPoint(0, 0)).x()) << wmtest::ToString(e);
   EXPECT_LT(e.x, frame.x + 10) << wmtest::ToString(e);
   EXPECT_LT(e.y, frame.y + 100) << wmtest::ToString(e);

@@ -180,7 +180,9 @@ TEST_F(KilledBuildTest, AKilledBuildLeavesTheNameFree) {
   ASSERT_EQ(sqlite3_exec(writer, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   (void)!::write(go[1], &byte, 1);
   const std::string part = dir.File(".Town.kvx." + std::to_string(child) + ".part");
-  for (int wait = 0; wait < 150 && !std::filesystem::exists(part); ++wait) {
+  // Waited for as long as a busy machine takes the child there (30 s at
+  // the most: only a failure waits that long).
+  for (int wait = 0; wait < 3000 && !std::filesystem::exists(part); ++wait) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -314,8 +314,12 @@ class ReaderProcess {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return Heard::TimeUp;
-      const Waited waited = Wait(static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+      // An answer there when the time is up is taken: the time a waiter's
+      // own events took (a window painting on a busy machine) may have
+      // kept it from telling that the reader answered in time.
+      if (left.count() <= 0 && !Readable()) return Heard::TimeUp;
+      const Waited waited =
+          left.count() <= 0 ? Waited::Answered : Wait(static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
       if (waited == Waited::Stopped) return Heard::Stopped;
       if (waited == Waited::TimeUp) continue;
       char reply[16];
@@ -332,6 +336,12 @@ class ReaderProcess {
       std::memcpy(&size, reply, sizeof size);
       return Heard::Result;
     }
+  }
+
+  // Whether the socket can be read now.
+  bool Readable() const {
+    pollfd p{socket_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
   }
 
   // Until the socket can be read or `ms` have passed: by the thread's

@@ -146,7 +146,10 @@ TEST_F(WindowManagerTest, ResizeRulesOfTheWindowHoldAgainstTheUser) {
   ShowWindow();
   // Wider and too low: the handler puts back the width and the least height.
   wmtest::AskResize(*window, 700, 200);
-  wmtest::Settle(std::chrono::milliseconds(600));
+  EXPECT_TRUE(wmtest::WaitFor([&] {
+    const Rect r = wmtest::ClientRect(*window);
+    return r.width == kFixedWidth / kTwipsPerPixel - 8 && r.height == 303 - 31;
+  }));
   const Rect now = wmtest::ClientRect(*window);
   EXPECT_EQ(now.width, kFixedWidth / kTwipsPerPixel - 8) << wmtest::ToString(now);
   EXPECT_EQ(now.height, 303 - 31) << wmtest::ToString(now);  // 4550 twips are 303 pixels

@@ -67,11 +67,13 @@ void AskClose(Form& form);
 bool AskCloseWindowTitled(const std::string& title);
 
 // Runs Qt's events until the condition holds or the time is out; returns
-// the condition.
+// the condition. The limit is far beyond what a window manager takes on a
+// busy machine: only a failure reaches it.
 bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+             std::chrono::milliseconds timeout = std::chrono::seconds(10));
 // Runs Qt's events for a while (lets the window manager and the window
-// settle).
+// settle). Nothing a test checks may depend on it: a test waits for what it
+// checks with WaitFor.
 void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(300));
 
 }  // namespace korvalo::forms::wmtest

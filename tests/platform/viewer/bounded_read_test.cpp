@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/viewer/drawing_files.h"
@@ -219,6 +221,26 @@ TEST(BoundedRead, AReadersStartIsNotCountedInTheReadsTime) {
   const ReadResult read = RunReader(slow, kReadDrawingMode, path, 1.0);
   ASSERT_FALSE(read.error) << read.error->description;
   EXPECT_EQ(read.drawing.entities.size(), 1u);
+}
+
+// A reader that answered in time is heard even when the program's waiter
+// never told so (its own events, a window painting on a busy machine, ran
+// past the answer until the time was up): the drawing is read, not
+// refused as late.
+TEST(BoundedRead, AnAnswerThereWhenTheTimeIsUpIsTaken) {
+  TempFolder dir;
+  const std::string path = dir.File("plan.dxf");
+  WriteFile(path, DxfText(Join({Header("AC1015"), Section("ENTITIES", Line("A", "0", 0, 0, 1, 1))})) + Eof());
+  Drawing d;
+  ASSERT_FALSE(ReadDrawing(path, d));  // the reader ready
+  const ReadWaiter before = SetReadWaiter([](int, int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return Waited::TimeUp;
+  });
+  const auto error = ReadDrawing(path, d);
+  SetReadWaiter(before);
+  ASSERT_FALSE(error) << error->description;
+  EXPECT_EQ(d.entities.size(), 1u);
 }
 
 // The program's own way of waiting (its windows answering meanwhile) is

@@ -61,9 +61,13 @@ class HeldReader {
   HeldReader& operator=(const HeldReader&) = delete;
 
   bool Held() const { return held_; }
+  // A reader the program ended meanwhile (a read stopped by a close) is
+  // left alone: its id may be another process's by now.
   void Release() {
-    if (held_) ::kill(pid_, SIGCONT);
+    if (!held_) return;
     held_ = false;
+    for (const RunningReader& r : RunningReaders())
+      if (r.pid == pid_) ::kill(pid_, SIGCONT);
   }
 
  private:
