@@ -79,10 +79,6 @@ struct Drawing {
   // The entities' handles, one after another.
   std::string handles;
   Bounds extents;
-  // Left empty by the reader: GDAL's own messages name its source files and
-  // count entities it drew as left out, and what the user needs of a load
-  // is told by LoadNotice from the counts below.
-  std::vector<std::string> warnings;
   // What the reader left out of the file: entities whose coordinates cannot
   // be shown (not numbers, or farther out than kFarthestCoordinate), and
   // whether blocks were left out for inserting themselves or being nested

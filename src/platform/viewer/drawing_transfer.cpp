@@ -16,7 +16,7 @@ namespace {
 // changes its size: carry it too (Put and Get), then set the size here.
 static_assert(sizeof(Layer) == 40, "a Layer field is not carried to the program");
 static_assert(sizeof(Bounds) == 40, "a Bounds field is not carried to the program");
-static_assert(sizeof(Drawing) == 312, "a Drawing field is not carried to the program");
+static_assert(sizeof(Drawing) == 288, "a Drawing field is not carried to the program");
 static_assert(sizeof(ReadError) == 40, "a ReadError field is not carried to the program");
 
 constexpr std::uint64_t kMagic = 0x4B56524452573032ULL;  // "KVRDRW02"
@@ -301,7 +301,6 @@ void Encode(const std::optional<ReadError>& error, const Drawing* drawing, const
   w.PutAll(d.texts);
   w.Put(d.handles);
   w.Put(d.extents);
-  w.PutAll(d.warnings);
   w.Put(static_cast<std::int64_t>(d.leftOut));
   w.Put<std::uint8_t>(d.blocksLeftOut);
   w.Put(static_cast<std::int64_t>(d.tableLayers));
@@ -370,7 +369,6 @@ bool DecodeResult(std::string_view bytes, ReadResult& result, const ArrayFetch& 
       r.GetAll(d.texts, 8);
       r.Get(d.handles);
       r.Get(d.extents);
-      r.GetAll(d.warnings, 8);
       std::int64_t leftOut = 0, tableLayers = 0;
       r.Get(leftOut);
       r.Get(d.blocksLeftOut);

@@ -424,7 +424,6 @@ Drawing EveryFieldSet() {
   d.ys = {0, 2, std::nan("")};
   d.texts = {"", "N45%%d30'15\"E"};
   d.extents = {-1, -2, 5, 6, false};
-  d.warnings = {"one", "two"};
   d.leftOut = 3;
   d.blocksLeftOut = true;
   d.tableLayers = 2;
@@ -484,7 +483,6 @@ TEST(BoundedRead, EveryFieldIsCarried) {
   EXPECT_EQ(b.extents.xmin, -1);
   EXPECT_EQ(b.extents.ymax, 6);
   EXPECT_FALSE(b.extents.empty);
-  EXPECT_EQ(b.warnings, d.warnings);
   EXPECT_EQ(b.leftOut, 3);
   EXPECT_TRUE(b.blocksLeftOut);
   EXPECT_EQ(b.tableLayers, 2);

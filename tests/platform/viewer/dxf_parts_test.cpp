@@ -323,13 +323,6 @@ TEST(DxfParts, ALargeDrawingReadInPartsIsTheDrawingReadWhole) {
   EXPECT_EQ(a.leftOutKinds, b.leftOutKinds);
   EXPECT_EQ(a.leftOutKindCounts, b.leftOutKindCounts);
   EXPECT_EQ(a.tableLayers, b.tableLayers);
-  ASSERT_EQ(a.warnings.size(), b.warnings.size());
-  for (std::size_t i = 0; i < a.warnings.size(); ++i) {
-    std::string told = a.warnings[i];
-    for (std::size_t at = told.find(inParts); at != std::string::npos; at = told.find(inParts, at))
-      told.replace(at, inParts.size(), whole);
-    EXPECT_EQ(told, b.warnings[i]) << i;
-  }
   EXPECT_EQ(a.extents.xmin, b.extents.xmin);
   EXPECT_EQ(a.extents.xmax, b.extents.xmax);
   EXPECT_EQ(a.extents.ymax, b.extents.ymax);

@@ -201,8 +201,6 @@ TEST(Reader, DwgFixturesAsGdalReadsThem) {
   EXPECT_EQ(perLayer[1], 4);
   EXPECT_TRUE(arcMadeLinear);
   EXPECT_FALSE(anyText);
-  // GDAL's own messages never reach the program.
-  EXPECT_TRUE(example.warnings.empty());
 }
 
 TEST(Reader, RefusesWhatIsNoDrawingWeReadAndKeepsTheDrawing) {
@@ -363,7 +361,6 @@ TEST(Reader, AnEntityGdalCannotShapeIsLeftOutButDamageRefuses) {
   ASSERT_FALSE(error) << error->description;
   ASSERT_EQ(d.entities.size(), 2u);
   EXPECT_EQ(d.HandleOf(d.entities[1]), "12");
-  EXPECT_TRUE(d.warnings.empty());
   EXPECT_EQ(LoadNotice(d), "1 entity of this drawing could not be drawn and was left out.\nLeft out: 1 SPLINE.");
 
   struct Damage {

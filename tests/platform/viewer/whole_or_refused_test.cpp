@@ -130,7 +130,6 @@ void ReadEvery(const std::vector<Case>& cases, const std::string& run) {
     ASSERT_FALSE(error) << error->description;
     EXPECT_EQ(d.entities.size(), c.entities);
     EXPECT_EQ(LoadNotice(d), c.notice);
-    EXPECT_TRUE(d.warnings.empty());
   }
 }
 
