@@ -293,8 +293,12 @@ TEST(DxfParts, ALargeDrawingReadInPartsIsTheDrawingReadWhole) {
   const std::string inParts = dir.File("parts.dxf"), whole = dir.File("whole.dxf");
   WriteFile(inParts, content);
   WriteFile(whole, content.substr(0, content.size() - 1) + "\r");
+  // The parts are under test, not the time: the bound lies far past any
+  // machine's read (the sanitizer build on a busy machine took longer than
+  // the program's own bound for this file).
+  constexpr double kAmpleSeconds = 600.0;
   const auto read = [](const std::string& path) {
-    ReadResult result = RunReader(ReaderProgram(), kReadDrawingMode, path, ReadSeconds(std::filesystem::file_size(path)));
+    ReadResult result = RunReader(ReaderProgram(), kReadDrawingMode, path, kAmpleSeconds);
     if (result.error) ADD_FAILURE() << result.error->description;
     return std::move(result.drawing);
   };
