@@ -139,12 +139,10 @@ bool IsBearingForm(std::string_view text, const DirectionSettings& settings) {
   return settings.bearing;
 }
 
-// A direction, read in the form it is written, or in the project's mode
-// alone when `inMode`.
-std::optional<double> ReadText(std::string_view text, bool inMode, const DirectionSettings& settings) {
+// A direction read as a bearing when `bearing`, else as an azimuth.
+std::optional<double> ReadAs(std::string_view text, bool bearing, const DirectionSettings& settings) {
   const std::string compact = utf8::RemoveBlanks(text);
-  const std::u32string chars = utf8::Decode(compact);
-  if (inMode ? settings.bearing : IsBearingForm(text, settings)) return BearingAngle(chars, settings);
+  if (bearing) return BearingAngle(utf8::Decode(compact), settings);
   const auto a = ReadDegrees(compact, settings);
   if (!a) return std::nullopt;
   return 450.0 - *a;
@@ -153,19 +151,20 @@ std::optional<double> ReadText(std::string_view text, bool inMode, const Directi
 // The general reading of a direction over its characters, in the form it is
 // written.
 std::optional<double> GeneralAngle(std::string_view text, const DirectionSettings& settings) {
-  return ReadText(text, false, settings);
+  return ReadAs(text, IsBearingForm(text, settings), settings);
 }
 
 // The general reading of a course's direction: none for a text that is a
-// valid direction of neither form.
+// valid direction of neither form. The form is found once.
 std::optional<double> CourseAngle(std::string_view text, const DirectionSettings& settings) {
-  if (ValidForm(text, settings) == Form::None) return std::nullopt;
-  return GeneralAngle(text, settings);
+  const Form form = ValidForm(text, settings);
+  if (form == Form::None) return std::nullopt;
+  return ReadAs(text, form == Form::Bearing, settings);
 }
 
 // The reading in the project's mode alone, whatever the form.
 std::optional<double> ModeAngle(std::string_view text, const DirectionSettings& settings) {
-  return ReadText(text, true, settings);
+  return ReadAs(text, settings.bearing, settings);
 }
 
 // Walks an angle part from its last character to its first and puts every
